@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Where the database is. The password never comes from the command line:
+// it is read from a file or the environment and is never logged or shown.
+struct DbConfig
+{
+    QString driver;   // QSQLITE, QPSQL, QOCI or QODBC
+    QString host;
+    int port = 0;
+    QString name;     // file path for SQLite, database or service name otherwise
+    QString user;
+    QString password; // filled by resolvePassword, never printed
+    QString options;  // extra driver connect options
+
+    bool isValid() const { return !driver.isEmpty() && !name.isEmpty(); }
+    // The URL without any password, safe to show.
+    QString displayUrl() const;
+};
+
+// Parses "sqlite:PATH", "postgresql://user@host:port/name",
+// "oracle://user@host:port/service" and "odbc:DSN". A URL that carries a
+// password is refused. On failure returns false and sets *error (Korean).
+bool parseDbUrl(const QString& url, DbConfig* out, QString* error);
+
+// Fills config.password from, in order: passwordFile (first line), the
+// environment variable POS_DB_PASSWORD, the file named by
+// POS_DB_PASSWORD_FILE. Leaves it empty when none is set.
+bool resolvePassword(DbConfig* config, const QString& passwordFile, QString* error);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Session;
+
+// The demo stores, for the README and the tests.
+struct DemoStore
+{
+    const char* code;
+    const char* name;
+    const char* shortName;
+    const char* password;
+};
+extern const DemoStore kDemoStores[4];
+
+// Fills an empty schema with a small, coherent Korean demo: stores and
+// warehouses, settings, products and prices of every sale category,
+// customers and points, notices, head-office shipments and returns, the
+// store's own documents, and the four totals tables derived from them.
+// Dates are laid out around `today`. One transaction; nothing is left on failure.
+bool CreateDemoData(Session& session, const QDate& today, QString* error);
+// The same rows inside the caller's transaction.
+bool FillDemoData(Session& session, const QDate& today, QString* error);

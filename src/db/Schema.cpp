@@ -1,0 +1,89 @@
+#include "db/Schema.h"
+
+#include "db/Session.h"
+#include "db/Statement.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+QStringList SchemaStatements()
+{
+    QStringList out;
+    QString current;
+    const QStringList lines = QString::fromUtf8(kSchemaSql).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("--")) || t.isEmpty())
+            continue;
+        current += line + QLatin1Char('\n');
+        if (t.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            out << current;
+            current.clear();
+        }
+    }
+    return out;
+}
+
+QStringList SchemaTables()
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE TABLE (\\S+)"));
+    QStringList tables;
+    for (const QString& st : SchemaStatements()) {
+        const auto m = re.match(st);
+        if (m.hasMatch())
+            tables << m.captured(1);
+    }
+    return tables;
+}
+
+bool SchemaExists(Session& session)
+{
+    const QStringList existing = session.database().tables();
+    // PostgreSQL lists the tables of every schema on the search path; look
+    // the first table up by a query instead, which honours the path.
+    Statement st(session, QStringLiteral("SELECT COUNT(*) AS n FROM 환경설정 WHERE 1 = 0"));
+    if (st.open())
+        return true;
+    return existing.contains(SchemaTables().value(0));
+}
+
+bool ApplySchemaStatements(Session& session, bool replace, QString* error)
+{
+    QSqlQuery q(session.database());
+    if (replace) {
+        const QStringList tables = SchemaTables();
+        for (auto it = tables.crbegin(); it != tables.crend(); ++it) {
+            if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(*it))) {
+                *error = q.lastError().text();
+                return false;
+            }
+        }
+    }
+    for (const QString& st : SchemaStatements()) {
+        if (!q.exec(st)) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ApplySchema(Session& session, bool replace, QString* error)
+{
+    if (!session.begin()) {
+        *error = session.lastError();
+        return false;
+    }
+    if (!ApplySchemaStatements(session, replace, error)) {
+        session.rollback();
+        return false;
+    }
+    if (!session.commit()) {
+        *error = session.lastError();
+        return false;
+    }
+    return true;
+}

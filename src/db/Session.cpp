@@ -1,0 +1,158 @@
+#include "db/Session.h"
+
+#include "db/Statement.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<int> g_sessionCounter{0};
+}
+
+Session::Session() : m_name(QStringLiteral("pos-session-%1").arg(++g_sessionCounter)) {}
+
+Session::~Session()
+{
+    disconnect();
+    for (Statement* st : m_statements)
+        st->m_session = nullptr;
+    m_statements.clear();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void Session::attach(Statement* st)
+{
+    m_statements.push_back(st);
+}
+
+void Session::detach(Statement* st)
+{
+    m_statements.erase(std::remove(m_statements.begin(), m_statements.end(), st), m_statements.end());
+}
+
+void Session::releaseStatements()
+{
+    for (Statement* st : m_statements)
+        st->release();
+}
+
+bool Session::connect(const DbConfig& config)
+{
+    disconnect();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    m_config = config;
+    m_dialect = Dialect::forDriver(config.driver);
+    if (!QSqlDatabase::isDriverAvailable(config.driver)) {
+        m_lastError = QStringLiteral("데이터베이스 드라이버 %1 이(가) 설치되어 있지 않습니다.").arg(config.driver);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, m_name);
+    db.setDatabaseName(config.name);
+    if (!config.host.isEmpty())
+        db.setHostName(config.host);
+    if (config.port > 0)
+        db.setPort(config.port);
+    if (!config.user.isEmpty())
+        db.setUserName(config.user);
+    if (!config.password.isEmpty())
+        db.setPassword(config.password);
+    QString options = config.options;
+    if (config.driver == QLatin1String("QSQLITE")) {
+        if (!options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
+            options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;") + options;
+    } else if (config.driver == QLatin1String("QPSQL")) {
+        if (!options.contains(QLatin1String("connect_timeout")))
+            options = QStringLiteral("connect_timeout=10;") + options;
+    }
+    db.setConnectOptions(options);
+    return open();
+}
+
+bool Session::open()
+{
+    QSqlDatabase db = database();
+    if (!db.isValid()) {
+        m_lastError = QStringLiteral("데이터베이스 연결 설정이 없습니다.");
+        return false;
+    }
+    if (!db.open()) {
+        m_lastError = db.lastError().text();
+        return false;
+    }
+    ++m_generation;
+    m_inTransaction = false;
+    m_lastError.clear();
+    if (m_dialect.kind() == Dialect::Kind::PostgreSQL) {
+        // Korean text in and out, whatever the server's default.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+    }
+    return true;
+}
+
+void Session::disconnect()
+{
+    releaseStatements();
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    m_inTransaction = false;
+}
+
+bool Session::reconnect()
+{
+    disconnect();
+    if (!m_config.isValid()) {
+        m_lastError = QStringLiteral("데이터베이스 연결 설정이 없습니다.");
+        return false;
+    }
+    return open();
+}
+
+bool Session::isConnected() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+bool Session::begin()
+{
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        m_lastError = db.lastError().text();
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
+bool Session::commit()
+{
+    QSqlDatabase db = database();
+    // A statement still holding a result would keep SQLite's write lock.
+    for (Statement* st : m_statements)
+        st->finishQuery();
+    const bool ok = db.commit();
+    if (!ok)
+        m_lastError = db.lastError().text();
+    m_inTransaction = false;
+    return ok;
+}
+
+bool Session::rollback()
+{
+    QSqlDatabase db = database();
+    for (Statement* st : m_statements)
+        st->finishQuery();
+    const bool ok = db.isOpen() && db.rollback();
+    if (!ok && db.isOpen())
+        m_lastError = db.lastError().text();
+    m_inTransaction = false;
+    return ok;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/DbConfig.h"
+#include "db/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <vector>
+
+class Statement;
+
+// The program's one connection to the database. Statements run through it;
+// nothing is committed unless the program commits.
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool connect(const DbConfig& config);
+    void disconnect();
+    // Disconnects and connects again with the same settings.
+    bool reconnect();
+    bool isConnected() const;
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    const Dialect& dialect() const { return m_dialect; }
+    const DbConfig& config() const { return m_config; }
+    // The database client's own text of the last failure.
+    const QString& lastError() const { return m_lastError; }
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    // Increases each time the connection is opened, so statements know to prepare again.
+    quint64 generation() const { return m_generation; }
+
+private:
+    friend class Statement;
+    void attach(Statement* st);
+    void detach(Statement* st);
+    void releaseStatements();
+    bool open();
+
+    QString m_name;
+    DbConfig m_config;
+    Dialect m_dialect;
+    QString m_lastError;
+    bool m_inTransaction = false;
+    quint64 m_generation = 0;
+    std::vector<Statement*> m_statements;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/DbConfig.h"
+
+#include <QString>
+#include <QStringList>
+
+// The program's settings: pos.ini (INI format) overridden by the command line.
+//   [database] url, or driver/host/port/name/user; password_file
+//   [files]    trace_folder, operator_ini
+//   [update]   public_key, ...
+// The database password never comes from the command line.
+struct Settings
+{
+    QString configPath;     // the INI file read (may not exist)
+    QString dbUrl;          // as given, for messages (never holds a password)
+    DbConfig db;
+    QString passwordFile;
+    QString traceFolder;
+    QString operatorIniPath;
+    QString updatePublicKey;
+    QString updateMarkerIni;
+
+    // Reads the settings. `args` are the program's arguments after the program
+    // name; --config FILE and --db URL are taken from them. Returns false with
+    // a Korean message in *error.
+    static bool load(const QStringList& args, Settings* out, QString* error);
+    static QString defaultConfigPath();
+    static QString defaultDataFolder();
+};

@@ -1,0 +1,370 @@
+#include "db/Statement.h"
+
+#include "db/Session.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+QString key(const QString& name)
+{
+    return name.toLower();
+}
+
+bool isNumericType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Numbers read as text look as the central database shows them: no trailing
+// zeros, at most four decimals.
+QString numberText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double) {
+        QString s = QString::number(v.toDouble(), 'f', 4);
+        Fixed4 f;
+        if (Fixed4::parse(s, &f))
+            return f.toPlainString();
+        return s;
+    }
+    const QString s = v.toString();
+    Fixed4 f;
+    if (Fixed4::parse(s, &f))
+        return f.toPlainString();
+    return s;
+}
+
+} // namespace
+
+void ParsePlaceholders(const QString& sql, QString* positional, QStringList* names)
+{
+    positional->clear();
+    names->clear();
+    positional->reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype start = i++;
+            while (i < n) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            positional->append(QStringView(sql).mid(start, i - start));
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype start = i;
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+            positional->append(QStringView(sql).mid(start, i - start));
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype start = i;
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            positional->append(QStringView(sql).mid(start, i - start));
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                positional->append(QLatin1String("::"));
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            if (j > i + 1) {
+                names->append(sql.mid(i + 1, j - i - 1));
+                positional->append(QLatin1Char('?'));
+                i = j;
+                continue;
+            }
+        }
+        positional->append(c);
+        ++i;
+    }
+}
+
+Statement::Statement(Session& session) : m_session(&session)
+{
+    session.attach(this);
+}
+
+Statement::Statement(Session& session, const QString& sql) : Statement(session)
+{
+    setSql(sql);
+}
+
+Statement::~Statement()
+{
+    if (m_session)
+        m_session->detach(this);
+}
+
+void Statement::setSql(const QString& sql)
+{
+    close();
+    if (sql == m_sql)
+        return;
+    m_sql = sql;
+    ParsePlaceholders(sql, &m_positionalSql, &m_occurrences);
+}
+
+void Statement::bindText(const QString& name, const QString& value)
+{
+    Value v;
+    if (!value.isEmpty()) {
+        v.type = Value::Type::Text;
+        v.text = value;
+    }
+    m_values.insert(key(name), v);
+}
+
+void Statement::bindInt(const QString& name, qint64 value)
+{
+    Value v;
+    v.type = Value::Type::Int;
+    v.integer = value;
+    m_values.insert(key(name), v);
+}
+
+void Statement::bindDecimal(const QString& name, Fixed4 value)
+{
+    Value v;
+    v.type = Value::Type::Decimal;
+    v.decimal = value;
+    m_values.insert(key(name), v);
+}
+
+void Statement::bindNull(const QString& name)
+{
+    m_values.insert(key(name), Value());
+}
+
+QVariant Statement::toVariant(const Value& v) const
+{
+    switch (v.type) {
+    case Value::Type::Null:
+        return QVariant(QMetaType::fromType<QString>());
+    case Value::Type::Text:
+        return v.text;
+    case Value::Type::Int:
+        return QVariant(static_cast<qlonglong>(v.integer));
+    case Value::Type::Decimal:
+        if (m_session && m_session->dialect().kind() == Dialect::Kind::SQLite) {
+            if (v.decimal.isWhole())
+                return QVariant(static_cast<qlonglong>(v.decimal.truncated()));
+            return QVariant(v.decimal.toDouble());
+        }
+        // Exact digits as text; the server converts them to its decimal type.
+        return v.decimal.toPlainString();
+    }
+    return {};
+}
+
+void Statement::release()
+{
+    close();
+    m_query.reset();
+    m_preparedSql.clear();
+}
+
+void Statement::finishQuery()
+{
+    if (m_query)
+        m_query->finish();
+}
+
+bool Statement::prepare()
+{
+    if (m_query && m_preparedGeneration == m_session->generation() && m_preparedSql == m_positionalSql)
+        return true;
+    m_query.reset();
+    m_query.emplace(m_session->database());
+    m_query->setForwardOnly(true);
+    m_query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_query->prepare(m_positionalSql)) {
+        m_lastError = m_query->lastError().text();
+        m_query.reset();
+        return false;
+    }
+    m_preparedGeneration = m_session->generation();
+    m_preparedSql = m_positionalSql;
+    return true;
+}
+
+bool Statement::run(bool select)
+{
+    close();
+    m_lastError.clear();
+    if (!m_session || !m_session->isConnected()) {
+        m_lastError = QStringLiteral("데이터베이스에 연결되어 있지 않습니다.");
+        return false;
+    }
+    for (const QString& name : std::as_const(m_occurrences)) {
+        if (!m_values.contains(key(name))) {
+            m_lastError = QStringLiteral("값이 지정되지 않은 매개변수: %1").arg(name);
+            return false;
+        }
+    }
+    if (!prepare())
+        return false;
+    for (int i = 0; i < m_occurrences.size(); ++i)
+        m_query->bindValue(i, toVariant(m_values.value(key(m_occurrences[i]))));
+    if (!m_query->exec()) {
+        m_lastError = m_query->lastError().text();
+        m_query->finish();
+        // A failed statement may leave a server-side prepared statement in a
+        // bad state (an aborted transaction on PostgreSQL); prepare anew next time.
+        m_query.reset();
+        return false;
+    }
+    m_rowsAffected = m_query->numRowsAffected();
+    if (select) {
+        const QSqlRecord rec = m_query->record();
+        m_columns.clear();
+        m_columnIndex.clear();
+        QVector<bool> numeric(rec.count());
+        for (int c = 0; c < rec.count(); ++c) {
+            m_columns << rec.fieldName(c);
+            m_columnIndex.insert(key(rec.fieldName(c)), c);
+            numeric[c] = isNumericType(rec.field(c).metaType().id());
+        }
+        while (m_query->next()) {
+            QVector<Cell> row(rec.count());
+            for (int c = 0; c < rec.count(); ++c) {
+                const QVariant v = m_query->value(c);
+                if (v.isNull())
+                    continue;
+                row[c].null = false;
+                row[c].text = (numeric[c] || isNumericType(v.typeId())) ? numberText(v) : v.toString();
+            }
+            m_rows.append(std::move(row));
+        }
+        if (m_query->lastError().isValid()) {
+            m_lastError = m_query->lastError().text();
+            m_rows.clear();
+            m_query->finish();
+            return false;
+        }
+        m_open = true;
+        m_row = 0;
+    }
+    m_query->finish();
+    return true;
+}
+
+bool Statement::open()
+{
+    return run(true);
+}
+
+bool Statement::exec()
+{
+    return run(false);
+}
+
+void Statement::close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_row = 0;
+}
+
+bool Statement::next()
+{
+    if (!m_open)
+        return false;
+    if (m_row < m_rows.size())
+        ++m_row;
+    return m_row < m_rows.size();
+}
+
+bool Statement::first()
+{
+    m_row = 0;
+    return m_open && !m_rows.isEmpty();
+}
+
+int Statement::columnIndex(const QString& column) const
+{
+    return m_columnIndex.value(key(column), -1);
+}
+
+const Statement::Cell* Statement::cell(int column) const
+{
+    if (eof() || column < 0 || column >= m_rows[m_row].size())
+        return nullptr;
+    return &m_rows[m_row][column];
+}
+
+QString Statement::text(int column) const
+{
+    const Cell* c = cell(column);
+    return c ? c->text : QString();
+}
+
+QString Statement::text(const QString& column) const
+{
+    return text(columnIndex(column));
+}
+
+Fixed4 Statement::decimal(int column) const
+{
+    const Cell* c = cell(column);
+    if (!c || c->null)
+        return {};
+    Fixed4 f;
+    return Fixed4::parse(c->text, &f) ? f : Fixed4();
+}
+
+Fixed4 Statement::decimal(const QString& column) const
+{
+    return decimal(columnIndex(column));
+}
+
+qint64 Statement::integer(int column) const
+{
+    return decimal(column).rounded();
+}
+
+qint64 Statement::integer(const QString& column) const
+{
+    return integer(columnIndex(column));
+}
+
+bool Statement::isNull(const QString& column) const
+{
+    const Cell* c = cell(columnIndex(column));
+    return !c || c->null;
+}

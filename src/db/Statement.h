@@ -1,0 +1,114 @@
+#pragma once
+
+#include "db/Fixed4.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class Session;
+
+// SQL text with :name parameters (names may be Korean), bound by name and
+// sent to the driver positionally. A select reads all its rows on open; the
+// cursor then sits on the first row. NULL reads as "" or 0; empty text binds
+// as NULL, as the central database treats the empty string.
+class Statement
+{
+public:
+    explicit Statement(Session& session);
+    Statement(Session& session, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Replaces the text; bound values are kept for names that remain.
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    // The text as sent to the driver: every :name replaced by ?.
+    const QString& positionalSql() const { return m_positionalSql; }
+    // The parameter names in order of occurrence (a name used twice appears twice).
+    const QStringList& parameterNames() const { return m_occurrences; }
+
+    void bindText(const QString& name, const QString& value);
+    void bindInt(const QString& name, qint64 value);
+    void bindDecimal(const QString& name, Fixed4 value);
+    void bindNull(const QString& name);
+    void clearBindings() { m_values.clear(); }
+
+    // Runs a select and reads its rows. False on a database error (see lastError).
+    bool open();
+    // Runs a statement that returns no rows.
+    bool exec();
+    void close();
+
+    bool isOpen() const { return m_open; }
+    bool eof() const { return !m_open || m_row >= m_rows.size(); }
+    // Steps to the next row; false once past the last.
+    bool next();
+    // Back to the first row; false when there is none.
+    bool first();
+    int rowCount() const { return m_open ? static_cast<int>(m_rows.size()) : 0; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    QString columnName(int column) const { return m_columns.value(column); }
+    int rowsAffected() const { return m_rowsAffected; }
+
+    QString text(const QString& column) const;
+    QString text(int column) const;
+    qint64 integer(const QString& column) const;
+    qint64 integer(int column) const;
+    Fixed4 decimal(const QString& column) const;
+    Fixed4 decimal(int column) const;
+    Fixed4 money(const QString& column) const { return decimal(column); }
+    Fixed4 money(int column) const { return decimal(column); }
+    bool isNull(const QString& column) const;
+    int columnIndex(const QString& column) const;
+
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    friend class Session;
+    struct Value
+    {
+        enum class Type { Null, Text, Int, Decimal } type = Type::Null;
+        QString text;
+        qint64 integer = 0;
+        Fixed4 decimal;
+    };
+    struct Cell
+    {
+        QString text;
+        bool null = true;
+    };
+
+    bool run(bool select);
+    bool prepare();
+    QVariant toVariant(const Value& v) const;
+    const Cell* cell(int column) const;
+    void release();     // the session is closing: drop the prepared query
+    void finishQuery(); // free the driver's result, keep what was read
+
+    Session* m_session;
+    QString m_sql;
+    QString m_positionalSql;
+    QStringList m_occurrences;
+    QHash<QString, Value> m_values;
+    std::optional<QSqlQuery> m_query;
+    quint64 m_preparedGeneration = 0;
+    QString m_preparedSql;
+    bool m_open = false;
+    qsizetype m_row = 0;
+    QVector<QVector<Cell>> m_rows;
+    QStringList m_columns;
+    QHash<QString, int> m_columnIndex;
+    int m_rowsAffected = 0;
+    QString m_lastError;
+};
+
+// Splits SQL text into the positional form and the parameter names in order.
+// Quoted literals ('1:할인'), quoted identifiers, comments and "::" casts are
+// left alone.
+void ParsePlaceholders(const QString& sql, QString* positional, QStringList* names);

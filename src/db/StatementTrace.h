@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Some commands keep the text of their last statement in a named file
+// ("POS.SQL", "SQL.SQL", ...) so that support can see what ran. The file
+// holds the SQL with its placeholders, never the values. An empty folder
+// turns tracing off; a folder that cannot be written is skipped silently,
+// because tracing must never stop a command.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(QString folder = QString()) : m_folder(std::move(folder)) {}
+
+    void setFolder(const QString& folder) { m_folder = folder; }
+    const QString& folder() const { return m_folder; }
+    void write(const QString& fileName, const QString& sql) const;
+    QString pathOf(const QString& fileName) const;
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+class Session;
+
+// A pos-admin command: its words after the command name, the connected
+// session, and where to print. Returns the exit code.
+struct AdminContext
+{
+    QStringList args;
+    Session& session;
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// The value after `--name`, or `fallback`.
+QString optionValue(const QStringList& args, const QString& name, const QString& fallback = QString());
+bool hasFlag(const QStringList& args, const QString& name);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Session;
+
+struct GeneratorOptions
+{
+    int stores = 50;
+    int styles = 1000;
+    int days = 365;
+    quint32 seed = 42;
+    QString endDate; // yyyymmdd of the last day; empty means today
+};
+
+// Synthetic data at scale for benchmarks: stores, products, prices,
+// shipments, sales, payments, customers and the totals derived from them.
+// Each table is written in one transaction through one prepared insert.
+// `progress` receives one line per step.
+bool GenerateData(Session& session, const GeneratorOptions& options,
+                  const std::function<void(const QString&)>& progress, QString* error);
