@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class Messages;
+struct SessionContext;
+
+// Refuses a registration dated before the closing date: shows
+// "등록제한기간입니다......" (caption "Net Work Error") and returns false.
+// Dates compare as yyyymmdd text.
+bool CheckRegistrationLimit(const QString& date, const SessionContext& context, Messages& messages);
