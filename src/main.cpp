@@ -1,22 +1,50 @@
+// The counter client: update check, sign-on, then the sales screen until the
+// clerk ends the program.
+#include "app/BoxMessages.h"
+#include "app/StartUp.h"
 #include "db/Session.h"
 #include "db/Settings.h"
+#include "db/StatementTrace.h"
+#include "sales/TPOS0000MForm.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QFontDatabase>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pos-counter"));
+    QApplication::setApplicationDisplayName(QStringLiteral("매장 판매 관리"));
+    if (QFontDatabase::families().contains(QStringLiteral("NanumGothic"))) {
+        QFont f(QStringLiteral("NanumGothic"), 9);
+        QApplication::setFont(f);
+    }
+    const QStringList args = app.arguments().mid(1);
+    BoxMessages messages;
+
     Settings settings;
     QString error;
-    if (!Settings::load(app.arguments().mid(1), &settings, &error)) {
-        QTextStream(stderr) << error << Qt::endl;
+    if (!Settings::load(args, &settings, &error)) {
+        messages.error(error, QStringLiteral("설정 오류"));
         return 2;
     }
-    Session session;
-    if (!session.connect(settings.db)) {
-        QTextStream(stderr) << session.lastError() << Qt::endl;
-        return 1;
+    if (!SkipsUpdateCheck(args)) {
+        // The update check runs here once it exists; any other first argument simply continues.
     }
-    return 0;
+
+    Session session;
+    SessionContext context;
+    StatementTrace trace(settings.traceFolder);
+    TPOS0000MForm form(session, context, messages, settings, trace);
+    form.runCreationSteps();
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&form, &QObject::destroyed, &app, &QApplication::quit);
+    form.show();
+    // Closing the sales screen ends the program and every screen with it.
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, [&] {
+        if (!form.isVisible())
+            app.quit();
+    });
+    const int rc = app.exec();
+    return form.signedOn() && rc == 0 ? 0 : 1;
 }

@@ -301,6 +301,9 @@ void TXStrGrid::setDefaultRowHeight(int height)
 {
     m_vHeader->setDefaultSectionSize(height);
     m_vHeader->setMinimumSectionSize(1);
+    // The header row is a row of the grid: as high as the others, and never
+    // lower than its text.
+    m_hHeader->setFixedHeight(std::max(height, fontMetrics().height() + 6));
 }
 
 Qt::Alignment TXStrGrid::cellAlignment(int row, int col) const
@@ -338,7 +341,7 @@ void TXStrGrid::drawCell(QPainter* painter, const QRect& rect, int row, int col,
     painter->setFont(font);
     painter->setPen(fontColor);
     const QFontMetrics fm(font);
-    const int h = fm.boundingRect(QLatin1Char('W')).height();
+    const int h = fm.height(); // the height of a line of text ("W") in the cell's font
     const int top = (rect.top() + rect.bottom() - h) / 2;
     const QRect textRect(rect.left() + 2, top, rect.width() - 4, h);
     QString text = cell(row, col).left(255);

@@ -33,9 +33,11 @@ UpperLineEdit::UpperLineEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
-DateEdit::DateEdit(QWidget* parent, Kind kind) : QLineEdit(parent), m_kind(kind)
+DateEdit::DateEdit(QWidget* parent, Kind kind, QChar separator) : QLineEdit(parent), m_kind(kind), m_separator(separator)
 {
-    setInputMask(kind == Kind::Day ? QStringLiteral("0000/00/00;_") : QStringLiteral("0000/00;_"));
+    const QString sep(separator);
+    setInputMask(kind == Kind::Day ? QStringLiteral("0000") + sep + QStringLiteral("00") + sep + QStringLiteral("00;_")
+                                   : QStringLiteral("0000") + sep + QStringLiteral("00;_"));
     setMaxLength(kind == Kind::Day ? 10 : 7);
 }
 
@@ -59,9 +61,9 @@ void DateEdit::setValue(const QString& digits)
         return;
     }
     if (m_kind == Kind::Day)
-        setText(d.left(4) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2));
+        setText(d.left(4) + m_separator + d.mid(4, 2) + m_separator + d.mid(6, 2));
     else
-        setText(d.left(4) + QLatin1Char('/') + d.mid(4, 2));
+        setText(d.left(4) + m_separator + d.mid(4, 2));
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* event)

@@ -29,7 +29,7 @@ class DateEdit : public QLineEdit
     Q_OBJECT
 public:
     enum class Kind { Day, Month };
-    explicit DateEdit(QWidget* parent = nullptr, Kind kind = Kind::Day);
+    explicit DateEdit(QWidget* parent = nullptr, Kind kind = Kind::Day, QChar separator = QLatin1Char('/'));
 
     Kind kind() const { return m_kind; }
     // The digits typed, without the slashes: "20261215", or fewer when incomplete.
@@ -48,6 +48,7 @@ protected:
 
 private:
     Kind m_kind;
+    QChar m_separator;
     Messages* m_checkMessages = nullptr;
     bool m_checking = false;
 };

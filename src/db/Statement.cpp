@@ -237,11 +237,27 @@ bool Statement::run(bool select)
             return false;
         }
     }
-    if (!prepare())
-        return false;
-    for (int i = 0; i < m_occurrences.size(); ++i)
-        m_query->bindValue(i, toVariant(m_values.value(key(m_occurrences[i]))));
-    if (!m_query->exec()) {
+    bool ran = false;
+    if (m_occurrences.isEmpty()) {
+        // Without parameters the text runs as it is: PostgreSQL cannot
+        // prepare some statements (CREATE, DO, ...), and nothing is bound.
+        if (!m_query || m_preparedGeneration != m_session->generation()) {
+            m_query.reset();
+            m_query.emplace(m_session->database());
+            m_query->setForwardOnly(true);
+            m_query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            m_preparedGeneration = m_session->generation();
+        }
+        m_preparedSql.clear();
+        ran = m_query->exec(m_positionalSql);
+    } else {
+        if (!prepare())
+            return false;
+        for (int i = 0; i < m_occurrences.size(); ++i)
+            m_query->bindValue(i, toVariant(m_values.value(key(m_occurrences[i]))));
+        ran = m_query->exec();
+    }
+    if (!ran) {
         m_lastError = m_query->lastError().text();
         m_query->finish();
         // A failed statement may leave a server-side prepared statement in a

@@ -20,6 +20,7 @@ bool adminExec(const DbConfig& base, const QString& sql, QString* error)
         return false;
     }
     QSqlQuery q(admin.database());
+    q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
     if (!q.exec(sql)) {
         *error = q.lastError().text();
         return false;

@@ -1,0 +1,10 @@
+#include "app/StartUp.h"
+
+const char* const kBuildLabel = "[Build 2010-08-31.1] ";
+
+bool SkipsUpdateCheck(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    return arguments.first() == QLatin1String("NOTUPDATE") || arguments.first() == QLatin1String("notupdate");
+}

@@ -1,0 +1,193 @@
+#include "app/TPOS0000SForm.h"
+
+#include "app/Password.h"
+#include "app/SessionContext.h"
+#include "app/StartUp.h"
+#include "app/Widgets.h"
+#include "db/Messages.h"
+#include "db/Session.h"
+#include "db/Statement.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+TPOS0000SForm::TPOS0000SForm(Session& session, SessionContext& context, Messages& messages, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_session(session), m_context(context),
+      m_messages(messages), m_id(new UpperLineEdit(this)), m_password(new UpperLineEdit(this)),
+      m_date(new DateEdit(this)), m_ok(new QToolButton(this)), m_cancel(new QToolButton(this)),
+      m_build(new QLabel(this))
+{
+    setObjectName(QStringLiteral("TPOS0000SForm"));
+    setWindowTitle(QStringLiteral("로그인"));
+    setFixedSize(420, 250);
+    setModal(true);
+
+    auto* title = new QLabel(QStringLiteral("매장 판매 관리"), this);
+    QFont tf = title->font();
+    tf.setPointSize(16);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setStyleSheet(QStringLiteral("color: white;"));
+
+    auto caption = [this](const QString& text, QWidget* box) {
+        auto* l = new QLabel(text, this);
+        l->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        SetCaption(l, box);
+        return l;
+    };
+    m_id->setObjectName(QStringLiteral("idBox"));
+    m_id->setMaxLength(10);
+    m_password->setObjectName(QStringLiteral("passwordBox"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(20);
+    m_date->setObjectName(QStringLiteral("dateBox"));
+    m_date->setCheckOnLeave(&m_messages);
+
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ok->setIconSize(QSize(32, 32));
+    m_ok->setAccessibleName(QStringLiteral("확인"));
+    m_ok->setToolTip(QStringLiteral("확인"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_cancel->setIconSize(QSize(32, 32));
+    m_cancel->setAccessibleName(QStringLiteral("취소"));
+    m_cancel->setToolTip(QStringLiteral("취소"));
+
+    m_build->setObjectName(QStringLiteral("buildLabel"));
+    m_build->setEnabled(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(28, 18, 28, 12);
+    grid->addWidget(title, 0, 0, 1, 3);
+    grid->addWidget(caption(QStringLiteral("사용자 ID"), m_id), 1, 0);
+    grid->addWidget(m_id, 1, 1);
+    grid->addWidget(caption(QStringLiteral("비밀번호"), m_password), 2, 0);
+    grid->addWidget(m_password, 2, 1);
+    grid->addWidget(caption(QStringLiteral("처리일자"), m_date), 3, 0);
+    grid->addWidget(m_date, 3, 1);
+    grid->addWidget(m_ok, 1, 2, 2, 1, Qt::AlignCenter);
+    grid->addWidget(m_cancel, 3, 2, Qt::AlignCenter);
+    grid->addWidget(m_build, 4, 0, 1, 3, Qt::AlignRight);
+
+    connect(m_id, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
+    connect(m_password, &QLineEdit::returnPressed, m_date, qOverload<>(&QWidget::setFocus));
+    connect(m_date, &DateEdit::enterPressed, this, &TPOS0000SForm::ok);
+    connect(m_ok, &QToolButton::clicked, this, &TPOS0000SForm::ok);
+    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void TPOS0000SForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
+    g.setColorAt(1, QColor(0x3b, 0x6e, 0xa5));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0x9f, 0xb8, 0xd6));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TPOS0000SForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    prepare();
+}
+
+void TPOS0000SForm::prepare()
+{
+    const Dialect& d = m_session.dialect();
+    Statement today(m_session, d.serverDateSelect(QStringLiteral("오늘")));
+    if (today.open())
+        m_date->setValue(today.text(0));
+    else
+        m_messages.error(today.lastError(), QStringLiteral("오류"));
+    m_id->setFocus();
+    m_failures = 0;
+    m_signedOn = false;
+
+    Statement period(m_session, QStringLiteral("SELECT 기간 FROM 등록제한"));
+    if (!period.open()) {
+        m_messages.error(period.lastError(), QStringLiteral("오류"));
+    } else {
+        Statement closing(m_session, d.serverDateMinusDaysSelect(QStringLiteral("p_기간"), QStringLiteral("마감일자")));
+        closing.bindInt(QStringLiteral("p_기간"), period.integer(0));
+        if (closing.open()) {
+            m_closingDate = closing.text(QStringLiteral("마감일자"));
+            m_context.ClosingDate = m_closingDate;
+        } else {
+            m_messages.error(closing.lastError(), QStringLiteral("오류"));
+        }
+    }
+    m_build->setText(QString::fromUtf8(kBuildLabel));
+}
+
+bool TPOS0000SForm::checkPassword(const QString& id, const QString& password)
+{
+    Statement st(m_session,
+                 QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = :p_ID AND 구분 = 'PS'"));
+    st.bindText(QStringLiteral("p_ID"), id);
+    if (!st.open()) {
+        m_messages.error(st.lastError(), QStringLiteral("오류"));
+        return false;
+    }
+    if (st.eof())
+        return false;
+    const QString stored = st.text(0);
+    bool upgrade = false;
+    if (!VerifyPassword(stored, password, &upgrade))
+        return false;
+    if (upgrade) {
+        // A password head office stored in the clear is kept hashed from now on.
+        // The sign-on does not depend on this write succeeding.
+        const QString hash = HashPassword(password);
+        if (!hash.isEmpty() && m_session.begin()) {
+            Statement up(m_session, QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_Hash "
+                                                   "WHERE 매장코드 = :p_ID AND 구분 = 'PS' AND 설정값1 = :p_Old"));
+            up.bindText(QStringLiteral("p_Hash"), hash);
+            up.bindText(QStringLiteral("p_ID"), id);
+            up.bindText(QStringLiteral("p_Old"), stored);
+            if (up.exec())
+                m_session.commit();
+            else
+                m_session.rollback();
+        }
+    }
+    return true;
+}
+
+void TPOS0000SForm::ok()
+{
+    m_context.WorkDate.clear();
+    const QString id = m_id->text();
+    const QString password = m_password->text();
+    const QString date = m_date->value();
+    if (date.trimmed().size() != 8 || password.trimmed().isEmpty() || id.trimmed().isEmpty()) {
+        m_messages.warning(QStringLiteral("사용자ID와 비밀번호, 처리일자를 정확하게 입력하세요"), QStringLiteral("입력오류"));
+        m_id->setFocus();
+        return;
+    }
+    if (checkPassword(id, password)) {
+        m_context.StoreCode = id;
+        m_context.WorkDate = date;
+        m_signedOn = true;
+        accept();
+        return;
+    }
+    ++m_failures;
+    if (m_failures >= 3) {
+        m_messages.error(QStringLiteral("비밀번호가 3번 틀려 프로그램을 종료합니다"), QStringLiteral("비밀번호 오류"));
+        reject();
+        return;
+    }
+    m_messages.warning(QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요"), QStringLiteral("입력오류"));
+    m_password->clear();
+    m_id->setFocus();
+}

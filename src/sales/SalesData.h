@@ -1,0 +1,90 @@
+#pragma once
+
+#include "sales/SaleSlip.h"
+
+#include "db/Statement.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class Messages;
+class Session;
+class StatementTrace;
+struct SessionContext;
+
+// The two selects of product entry, prepared once and reused for every scan.
+class ItemLookup
+{
+public:
+    ItemLookup(Session& session, const StatementTrace& trace);
+
+    struct Detail
+    {
+        bool found = false;
+        QString sizePosition;
+        QString brand;
+    };
+    // The first product-detail row of a style, colour and size. *ok is false on a database error.
+    Detail detail(const QString& style, const QString& colour, const QString& size, bool* ok);
+    // The store's price rows valid on a date, highest sale category first.
+    QList<PriceRow> prices(const QString& store, const QString& style, const QString& colour, const QString& date,
+                           bool* ok);
+    QString lastError() const { return m_error; }
+
+private:
+    const StatementTrace& m_trace;
+    Statement m_detail;
+    Statement m_prices;
+    QString m_error;
+};
+
+// The next slip number of a store and day: the highest stored plus one, "0000".
+QString NextSlipNumber(Session& session, const QString& store, const QString& date, bool* ok,
+                       QString* error = nullptr);
+
+struct CustomerRow
+{
+    QString number, name, phone, address, birthDate;
+};
+// The store's customers whose name begins with `prefix` (blanks trimmed), by name then code.
+QList<CustomerRow> SearchCustomers(Session& session, const QString& store, const QString& prefix, bool* ok,
+                                   QString* error = nullptr);
+// Points earned ('0' rows) minus points used ('1' rows) up to and including `date`.
+Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& date, bool* ok,
+                      QString* error = nullptr);
+
+// Posting a slip: one 영업판매 row per line, all in one transaction.
+class SalePosting
+{
+public:
+    enum class Result { Posted, Refused, NothingToPost, Failed };
+
+    SalePosting(Session& session, const SessionContext& context, Messages& messages);
+
+    // Posts the slip under *slipNumber. When another counter took that number
+    // meanwhile, the next free number is read into *slipNumber and the slip is
+    // posted under it; the other counter's slip is never touched. On any other
+    // failure the transaction is rolled back, the session reconnected and the
+    // clerk told; nothing of the slip is stored.
+    Result post(const SaleSlip& slip, const QString& customerCode, QString* slipNumber);
+    int rowsWritten() const { return m_rowsWritten; }
+    // The database's text of the last failed write, for support.
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    enum class Attempt { Ok, Conflict, Failed };
+    Attempt insertAll(const SaleSlip& slip, const QString& customerCode, const QString& slipNumber);
+    bool numberTaken(const QString& slipNumber);
+
+    Session& m_session;
+    const SessionContext& m_context;
+    Messages& m_messages;
+    Statement m_insert;
+    int m_rowsWritten = 0;
+    QString m_lastError;
+};
+
+// The INSERT of one sales line, with its P_ parameters.
+QString SaleInsertSql(const QString& nowExpr);

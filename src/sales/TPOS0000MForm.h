@@ -1,0 +1,149 @@
+#pragma once
+
+#include "sales/SaleSlip.h"
+#include "sales/SalesData.h"
+
+#include "app/AppServices.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class CalendarButton;
+class DateEdit;
+class NumberEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+class TPOS0000SForm;
+class TXStrGrid;
+class UpperLineEdit;
+
+// What Enter in the input box means at the moment.
+enum class EntryMode { ProductCode, Quantity, ActualAmount, LineDiscount, BulkDiscount };
+
+// The sales screen: the program's main window. It signs the clerk on, holds
+// the session context every screen reads, registers a slip line by line and
+// posts it, and hands over to the work menu.
+class TPOS0000MForm : public QWidget
+{
+    Q_OBJECT
+public:
+    TPOS0000MForm(Session& session, SessionContext& context, Messages& messages, const Settings& settings,
+                  const StatementTrace& trace, QWidget* parent = nullptr);
+    ~TPOS0000MForm() override;
+
+    // The creation steps: connect, sign on, open unread notices. Returns
+    // whether the clerk signed on; otherwise the screen ends the program at
+    // its first show.
+    bool runCreationSteps();
+    bool signedOn() const { return m_context.WorkDate.size() == 8; }
+
+    // Who opens the work menu and the notices form (the program wires them).
+    void setMenuOpener(std::function<void(TPOS0000MForm*)> opener) { m_menuOpener = std::move(opener); }
+    void setNoticesOpener(std::function<void(QWidget*)> opener) { m_noticesOpener = std::move(opener); }
+
+    AppServices& services() { return m_services; }
+    const SaleSlip& slip() const { return m_slip; }
+    EntryMode entryMode() const { return m_mode; }
+
+    // Commands (buttons and keys).
+    void processEnter();
+    void refund();
+    void bulkDiscount();
+    void quantity();
+    void actualAmount();
+    void lineDiscount();
+    void showSaleTypes();
+    void showCategories();
+    void deleteLine();
+    // Posts the slip; false when posting stopped with a message or an error.
+    bool post();
+    void menu();
+    void exitProgram();
+    void escape();
+    void searchCustomer();
+    void chooseSaleType(int item);
+    void chooseCategory(int item);
+    void confirmTailoring();
+    void togglePeriodPanel();
+    void registerPeriod();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void runShowSteps();
+    bool loadSettingsRows();
+    void refreshSlipNumber();
+    void syncGrid();
+    void afterChange();
+    void setPrompt(const QString& text);
+    void setMode(EntryMode mode, const QString& prompt);
+    void finishEnter();
+    bool productEntry();
+    void failEntry(const QString& text, const QString& caption);
+    void clearCustomer();
+    void discardSlip();
+    void takeCustomer(int row);
+    bool askToSaveUnsaved(bool* cancelled);
+    void openTailoringPanel(int row);
+
+    Session& m_session;
+    SessionContext& m_context;
+    Messages& m_messages;
+    const Settings& m_settings;
+    const StatementTrace& m_trace;
+    AppServices m_services;
+    SaleSlip m_slip;
+    ItemLookup m_lookup;
+    SalePosting m_posting;
+    EntryMode m_mode = EntryMode::ProductCode;
+    std::function<void(TPOS0000MForm*)> m_menuOpener;
+    std::function<void(QWidget*)> m_noticesOpener;
+    TPOS0000SForm* m_signOn = nullptr;
+    bool m_closing = false;
+    bool m_syncing = false;
+
+    QToolButton* m_hiddenButton;
+    QLabel* m_title;
+    QFrame* m_periodPanel;
+    QLineEdit* m_periodBox;
+    QPushButton* m_periodButton;
+    QLabel* m_storeLabel;
+    QLabel* m_slipLabel;
+    QLabel* m_dateLabel;
+    QLabel* m_buildLabel;
+    QLabel* m_statusLabel;
+    TXStrGrid* m_grid;
+    QLineEdit* m_customerNo;
+    QToolButton* m_searchButton;
+    UpperLineEdit* m_customerName;
+    DateEdit* m_birthDate;
+    QLineEdit* m_phone;
+    NumberEdit* m_points;
+    NumberEdit* m_qtyTotal;
+    NumberEdit* m_amountTotal;
+    UpperLineEdit* m_input;
+    QLabel* m_prompt;
+    QListWidget* m_typeList;
+    QListWidget* m_categoryList;
+    QGroupBox* m_tailorPanel;
+    UpperLineEdit* m_tailorSize;
+    QRadioButton* m_deliveryStore;
+    QRadioButton* m_deliveryHome;
+    DateEdit* m_deliveryDate;
+    CalendarButton* m_deliveryCalendar;
+    QPushButton* m_tailorOk;
+    QTableWidget* m_pickList;
+    QList<CustomerRow> m_pickRows;
+};
