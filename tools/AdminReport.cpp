@@ -1,8 +1,10 @@
 #include "AdminCommands.h"
 
-// Headless reports arrive with the report screens.
+#include "reports/ReportCommand.h"
+
+// `pos-admin report ID --db URL --store CODE --date yyyymmdd --out FILE`:
+// the report's builder runs headless on the connected session.
 int RunReportCommand(AdminContext& ctx)
 {
-    ctx.err << "보고서 명령은 아직 준비되지 않았습니다." << Qt::endl;
-    return 2;
+    return RunReportCommandLine(ctx.args, ctx.session, ctx.out, ctx.err);
 }

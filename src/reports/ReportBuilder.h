@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class Session;
+class SheetModel;
+class StatementTrace;
+
+// Whether a report asks for a day (yyyymmdd) or a month (yyyymm).
+enum class ReportDateKind
+{
+    Day,
+    Month
+};
+
+// What a report runs for: the signed-on store, the date box's value and the
+// report's own selectors.
+struct ReportParams
+{
+    QString storeCode;
+    QString date; // the date box's digits: yyyymmdd, or yyyymm for a month report
+    QHash<QString, QString> options;
+    const StatementTrace* trace = nullptr; // for the reports that keep their statement text
+};
+
+// How an inquiry ended.
+struct ReportOutcome
+{
+    enum class Status
+    {
+        Filled,
+        NoData,
+        Failed
+    };
+    Status status = Status::Filled;
+    QString error; // the database's text when Failed
+
+    static ReportOutcome filled() { return {}; }
+    static ReportOutcome noData() { return {Status::NoData, {}}; }
+    static ReportOutcome failed(const QString& error) { return {Status::Failed, error}; }
+    bool ok() const { return status == Status::Filled; }
+};
+
+// The message of the reports that stop when their statement finds nothing.
+inline const QString kNoDataMessage = QStringLiteral("[*] 자료가 존재하지 않습니다........");
+
+// A report without widgets: it lays out its template on a sheet and fills it
+// from its statements. The report screen and `pos-admin report` both run it.
+class ReportBuilder
+{
+public:
+    virtual ~ReportBuilder() = default;
+    // Headings, widths, number formats and label cells of the empty report.
+    virtual void setupTemplate(SheetModel& sheet) const = 0;
+    // Runs the statements and fills the sheet. Database errors end the
+    // inquiry with Failed and the database's text.
+    virtual ReportOutcome build(Session& session, const ReportParams& params, SheetModel& sheet) = 0;
+};

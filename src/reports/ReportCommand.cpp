@@ -1,0 +1,117 @@
+#include "reports/ReportCommand.h"
+
+#include "reports/ReportForm.h"
+#include "reports/ReportRegistry.h"
+#include "reports/SheetExport.h"
+#include "reports/SheetModel.h"
+
+#include "db/Statement.h"
+
+#include <QDate>
+
+#include <optional>
+
+namespace {
+
+// The value of `--name value` or `--name=value`; nullopt when the option is absent.
+std::optional<QString> option(const QStringList& args, const QString& name)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == name)
+            return i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")) ? args[i + 1]
+                                                                                       : QString();
+        if (args[i].startsWith(name + QLatin1Char('=')))
+            return args[i].mid(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+QString knownIds()
+{
+    QStringList ids;
+    for (const ReportEntry& e : Reports())
+        ids << QString::fromLatin1(e.id);
+    return ids.join(QStringLiteral(", "));
+}
+
+bool validDate(const QString& value, ReportDateKind kind)
+{
+    const int digits = kind == ReportDateKind::Day ? 8 : 6;
+    if (value.size() != digits)
+        return false;
+    for (const QChar c : value)
+        if (!c.isDigit())
+            return false;
+    const QString day = kind == ReportDateKind::Day ? value : value + QStringLiteral("01");
+    return QDate::fromString(day, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+QString storeName(Session& session, const QString& code)
+{
+    Statement st(session, QStringLiteral("SELECT 거래처약명 FROM 공통거래처마스터 "
+                                         "WHERE 거래처구분 = 'M' AND 거래처코드 = :p_매장코드"));
+    st.bindText(QStringLiteral("p_매장코드"), code);
+    return st.open() && !st.eof() ? st.text(0) : QString();
+}
+
+} // namespace
+
+int RunReportCommandLine(const QStringList& args, Session& session, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty() || args[0].startsWith(QLatin1String("--"))) {
+        err << "보고서 ID 가 필요합니다 (" << knownIds() << ")" << Qt::endl;
+        return 2;
+    }
+    const ReportEntry* entry = FindReport(args[0]);
+    if (!entry) {
+        err << "알 수 없는 보고서입니다: " << args[0] << " (" << knownIds() << ")" << Qt::endl;
+        return 2;
+    }
+    const QString store = option(args, QStringLiteral("--store")).value_or(QString()).trimmed();
+    if (store.isEmpty()) {
+        err << "--store 매장코드가 필요합니다" << Qt::endl;
+        return 2;
+    }
+    const bool month = entry->dateKind == ReportDateKind::Month;
+    const std::optional<QString> date = option(args, QStringLiteral("--date"));
+    if (!date || !validDate(*date, entry->dateKind)) {
+        err << "날짜가 올바르지 않습니다: " << date.value_or(QString())
+            << (month ? " (yyyymm)" : " (yyyymmdd)") << Qt::endl;
+        return 2;
+    }
+    const QString path = option(args, QStringLiteral("--out")).value_or(QString());
+    if (path.isEmpty()) {
+        err << "--out 파일이 필요합니다 (.csv, .xlsx, .pdf)" << Qt::endl;
+        return 2;
+    }
+    if (!IsSheetExportPath(path)) {
+        err << "파일 형식은 .csv, .xlsx, .pdf 중 하나여야 합니다: " << path << Qt::endl;
+        return 2;
+    }
+
+    std::unique_ptr<ReportBuilder> builder = entry->make();
+    SheetModel sheet;
+    builder->setupTemplate(sheet);
+    ReportParams params;
+    params.storeCode = store;
+    params.date = *date;
+    const ReportOutcome outcome = builder->build(session, params, sheet);
+    if (outcome.status == ReportOutcome::Status::Failed) {
+        err << "보고서를 만들지 못했습니다: " << outcome.error.simplified() << Qt::endl;
+        return 1;
+    }
+    if (outcome.status == ReportOutcome::Status::NoData) {
+        err << kNoDataMessage << Qt::endl;
+        return 3;
+    }
+    const SheetDocumentInfo info{QString::fromUtf8(entry->title),
+                                 ReportSubtitle(store, storeName(session, store), *date),
+                                 QString::fromLatin1(entry->id)};
+    QString error;
+    if (!ExportSheet(sheet, path, info, &error)) {
+        err << error << Qt::endl;
+        return 1;
+    }
+    out << "보고서를 썼습니다: " << path << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "reports/ReportForm.h"
+
+#include "reports/SheetView.h"
+
+#include "app/AppServices.h"
+#include "app/Widgets.h"
+
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* commandButton(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(caption.trimmed());
+    b->setAutoDefault(false);
+    b->setMinimumWidth(76);
+    return b;
+}
+
+} // namespace
+
+QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date)
+{
+    QString shown = date;
+    if (date.size() >= 6)
+        shown =
+            date.left(4) + QLatin1Char('/') + date.mid(4, 2) + (date.size() >= 8 ? "/" + date.mid(6, 2) : "");
+    QString store = storeCode;
+    if (!storeName.isEmpty())
+        store += QLatin1Char(' ') + storeName;
+    return QStringLiteral("매장: %1   일자: %2").arg(store, shown);
+}
+
+ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_ptr<ReportBuilder> builder,
+                       QWidget* parent)
+    : QWidget(parent), m_services(services), m_screen(std::move(screen)), m_builder(std::move(builder))
+{
+    setObjectName(QStringLiteral("T%1FORM").arg(m_screen.id));
+    setWindowTitle(m_screen.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(820, 600);
+
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("topBar"));
+    top->setFrameShape(QFrame::Panel);
+    top->setFrameShadow(QFrame::Raised);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(8, 4, 8, 4);
+    auto* label = new QLabel(m_screen.dateLabel, top);
+    label->setObjectName(QStringLiteral("dateLabel"));
+    const bool month = m_screen.dateKind == ReportDateKind::Month;
+    m_dateBox = new DateEdit(top, month ? DateEdit::Kind::Month : DateEdit::Kind::Day);
+    m_dateBox->setObjectName(QStringLiteral("dateBox"));
+    m_dateBox->setFixedWidth(month ? 80 : 100);
+    SetCaption(label, m_dateBox);
+    m_calendar = new CalendarButton(m_dateBox, top);
+    m_calendar->setObjectName(QStringLiteral("calendarButton"));
+    m_selectors = new QHBoxLayout;
+    auto* inquireButton = commandButton(QStringLiteral("  조회"), "inquireButton", top);
+    auto* printButton = commandButton(QStringLiteral("  인쇄"), "printButton", top);
+    auto* saveButton = commandButton(QStringLiteral("  저장"), "saveButton", top);
+    auto* closeButton = commandButton(QStringLiteral("  종료"), "closeButton", top);
+    printButton->setToolTip(QStringLiteral("미리 보고 인쇄합니다"));
+    saveButton->setToolTip(QStringLiteral("PDF, 엑셀(XLSX), CSV 파일로 저장합니다"));
+    bar->addWidget(label);
+    bar->addWidget(m_dateBox);
+    bar->addWidget(m_calendar);
+    bar->addSpacing(12);
+    bar->addLayout(m_selectors);
+    bar->addStretch(1);
+    bar->addWidget(inquireButton);
+    bar->addWidget(printButton);
+    bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
+
+    m_builder->setupTemplate(m_sheet);
+    m_view = new SheetView(m_sheet, this);
+    m_status = new QLabel(m_screen.statusText, this);
+    m_status->setObjectName(QStringLiteral("statusLine"));
+    m_status->setFrameShape(QFrame::Panel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setVisible(!m_screen.statusText.isEmpty());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_status);
+    m_wait = new WaitPanel(this);
+
+    m_dateBox->setValue(
+        QDate::currentDate().toString(month ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd")));
+    connect(m_dateBox, &DateEdit::enterPressed, this, [this] {
+        if (m_screen.enterRunsInquiry)
+            inquire();
+    });
+    connect(inquireButton, &QPushButton::clicked, this, [this] { inquire(); });
+    connect(printButton, &QPushButton::clicked, this, &ReportForm::print);
+    connect(saveButton, &QPushButton::clicked, this, &ReportForm::save);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+ReportForm::~ReportForm() = default;
+
+ReportParams ReportForm::params() const
+{
+    ReportParams p;
+    p.storeCode = m_services.context.StoreCode;
+    p.date = m_dateBox->value();
+    p.trace = &m_services.trace;
+    return p;
+}
+
+ReportOutcome ReportForm::inquire()
+{
+    m_wait->start();
+    const ReportOutcome outcome = m_builder->build(m_services.session, params(), m_sheet);
+    m_wait->stop();
+    m_view->table()->refresh();
+    switch (outcome.status) {
+    case ReportOutcome::Status::Filled:
+        break;
+    case ReportOutcome::Status::NoData:
+        m_services.messages.error(kNoDataMessage, QStringLiteral("오류"));
+        break;
+    case ReportOutcome::Status::Failed:
+        m_services.messages.error(QStringLiteral("조회 중 데이터베이스 오류가 발생했습니다.\n") +
+                                      outcome.error,
+                                  QStringLiteral("오류"));
+        break;
+    }
+    return outcome;
+}
+
+SheetDocumentInfo ReportForm::documentInfo() const
+{
+    return {m_screen.title,
+            ReportSubtitle(m_services.context.StoreCode, m_services.context.StoreName, m_dateBox->value()),
+            m_screen.id};
+}
+
+bool ReportForm::exportTo(const QString& path, QString* error) const
+{
+    return m_view->exportTo(path, documentInfo(), error);
+}
+
+void ReportForm::print()
+{
+    m_view->printWithPreview(documentInfo());
+}
+
+void ReportForm::save()
+{
+    const QString xlsx = QStringLiteral("엑셀 파일 (*.xlsx)");
+    const QString pdf = QStringLiteral("PDF 파일 (*.pdf)");
+    const QString csv = QStringLiteral("CSV 파일 (*.csv)");
+    QString filter = xlsx;
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("저장"), QStringLiteral("%1_%2.xlsx").arg(m_screen.id, m_dateBox->value()),
+        QStringList{xlsx, pdf, csv}.join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty())
+        return;
+    if (!IsSheetExportPath(path))
+        path += filter == pdf   ? QStringLiteral(".pdf")
+                : filter == csv ? QStringLiteral(".csv")
+                                : QStringLiteral(".xlsx");
+    QString error;
+    if (!exportTo(path, &error))
+        m_services.messages.error(error, QStringLiteral("오류"));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "reports/ReportBuilder.h"
+#include "reports/SheetExport.h"
+#include "reports/SheetModel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+struct AppServices;
+class CalendarButton;
+class DateEdit;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class SheetView;
+class WaitPanel;
+
+// How one report screen looks: its id, caption, date label and date kind,
+// whether Enter in the date box runs the inquiry, and its status line.
+struct ReportScreen
+{
+    QString id;        // "POS2010R"
+    QString title;     // "일일 매장 정산서 [ POS2010R ]"
+    QString dateLabel; // caption of the date box
+    ReportDateKind dateKind = ReportDateKind::Day;
+    bool enterRunsInquiry = true;
+    QString statusText; // empty: no status line
+};
+
+// The shape every report screen shares: a top bar with the date label, the
+// date box (today's date on opening) and its calendar button, room for the
+// report's own selectors, "  조회", "  인쇄" (print with preview), "  저장"
+// (PDF, XLSX or CSV) and "  종료"; the sheet below; an optional status line;
+// the wait panel during an inquiry. A screen hands its ReportBuilder in and
+// adds only what is its own (selectors, options, a drill-down on
+// cellDoubleClicked of the view).
+class ReportForm : public QWidget
+{
+    Q_OBJECT
+public:
+    ReportForm(AppServices& services, ReportScreen screen, std::unique_ptr<ReportBuilder> builder,
+               QWidget* parent = nullptr);
+    ~ReportForm() override;
+
+    const ReportScreen& screen() const { return m_screen; }
+    SheetModel& sheet() { return m_sheet; }
+    SheetView* sheetView() const { return m_view; }
+    DateEdit* dateBox() const { return m_dateBox; }
+    CalendarButton* calendarButton() const { return m_calendar; }
+    WaitPanel* waitPanel() const { return m_wait; }
+    QLabel* statusLine() const { return m_status; }
+    // Where a screen puts its own selectors, between the calendar button and the commands.
+    QHBoxLayout* selectorBar() const { return m_selectors; }
+
+    // The inquiry: the wait panel runs while the builder fills the sheet; an
+    // empty result shows the no-data message, a database error its text.
+    ReportOutcome inquire();
+    // Writes the sheet as shown to a .pdf, .xlsx or .csv file.
+    bool exportTo(const QString& path, QString* error) const;
+    SheetDocumentInfo documentInfo() const;
+
+protected:
+    // The store and the date box's value; screens with selectors add options.
+    virtual ReportParams params() const;
+    AppServices& services() const { return m_services; }
+    ReportBuilder& builder() const { return *m_builder; }
+
+private:
+    void print();
+    void save();
+
+    AppServices& m_services;
+    ReportScreen m_screen;
+    std::unique_ptr<ReportBuilder> m_builder;
+    SheetModel m_sheet;
+    SheetView* m_view = nullptr;
+    DateEdit* m_dateBox = nullptr;
+    CalendarButton* m_calendar = nullptr;
+    QHBoxLayout* m_selectors = nullptr;
+    QLabel* m_status = nullptr;
+    WaitPanel* m_wait = nullptr;
+};
+
+// "매장: A1001 롯데백화점 본점   일자: 2026/12/15" under a printed report's title.
+QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+
+class QPagedPaintDevice;
+class SheetModel;
+
+// What a printed or exported sheet carries besides its cells.
+struct SheetDocumentInfo
+{
+    QString title;     // "일일 매장 정산서 [ POS2010R ]"
+    QString subtitle;  // store and date, printed under the title
+    QString sheetName; // the worksheet's name in a workbook
+};
+
+// The sheet as CSV: one line per row 1..MaxRow, cells 1..MaxCol as shown,
+// UTF-8, cells with a comma, quote or line break quoted.
+QByteArray SheetCsv(const SheetModel& sheet);
+bool WriteSheetCsv(const SheetModel& sheet, const QString& path, QString* error);
+// A workbook of one worksheet: number cells as numbers with their format,
+// text as text, fonts, alignment, borders and column widths carried over.
+bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDocumentInfo& info,
+                    QString* error);
+// The printed pages as a PDF file.
+bool WriteSheetPdf(const SheetModel& sheet, const QString& path, const SheetDocumentInfo& info,
+                   QString* error);
+// By the file's extension: .csv, .xlsx or .pdf.
+bool ExportSheet(const SheetModel& sheet, const QString& path, const SheetDocumentInfo& info, QString* error);
+bool IsSheetExportPath(const QString& path);
+
+// Portrait unless the sheet is too wide for it.
+QPageLayout::Orientation SheetPageOrientation(const SheetModel& sheet);
+// Draws the sheet page by page on a printer or PDF writer: title on the first
+// page, column headings on every page when the sheet has its own, page
+// numbers at the foot. Columns too wide for a page shrink to fit when they
+// nearly fit, else continue on further pages.
+bool PaintSheet(const SheetModel& sheet, QPagedPaintDevice* device, const SheetDocumentInfo& info,
+                QString* error);
