@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/SessionContext.h"
+#include "db/Fixed4.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Session;
+class StatementTrace;
+
+// How the stock screens (returns, transfer out, stock-taking) find a product
+// and its price. Every function reads through the shared session with bound
+// parameters; a database error returns nothing and leaves the client's text in
+// *error (which stays empty when the read worked).
+
+// The screens that enter products line by line. They read slightly different
+// columns and candidates.
+enum class StockScreen
+{
+    Returns,
+    TransferOut,
+    StockTaking
+};
+
+// Sale categories of a price row: "0:정상", "1:할인", "2:가격인하", "3:균일",
+// "4:기타"; any other code shows as "".
+QString SaleKindLabel(const QString& code);
+// What is stored for a label: its first character.
+QString SaleKindCode(const QString& label);
+// A CASE expression that turns `column` into its label inside a select.
+QString SaleKindLabelSql(const QString& column);
+
+// A scanned product code as the stock screens cut it: the style as cut
+// (blanks kept), colour and size trimmed.
+ProductCodeParts SplitStockProductCode(const QString& text, const BarcodeLayout& layout);
+
+// A product (style, colour, size) with the columns the screen reads; columns
+// the screen does not read stay empty.
+struct ProductRow
+{
+    QString brand;        // 브랜드 (transfer out)
+    QString style;        // 품번
+    QString colour;       // 색상
+    QString sizePosition; // 사이즈위치
+    QString size;         // 사이즈
+    QString sizeGroup;    // 사이즈구분
+    Fixed4 stylePrice;    // 현판매가 of the style (stock-taking)
+};
+
+// The first product whose style and colour are the given ones and whose size
+// matches `size` as a LIKE pattern (no wildcard added).
+std::optional<ProductRow> LookupProductByCode(Session& session, StockScreen screen, const QString& style,
+                                              const QString& colour, const QString& size,
+                                              QString* error = nullptr);
+
+// The price row of a store for a style and colour valid on a date.
+struct PriceRow
+{
+    QString saleKind;      // 판매구분, '0' to '4'
+    QString saleKindLabel; // SaleKindLabel(saleKind)
+    Fixed4 storeRate;      // 매장수수료율
+    Fixed4 middleRate;     // 중간수수료율
+    Fixed4 discountRate;   // 할인율
+    Fixed4 firstPrice;     // 최초판매단가
+    Fixed4 currentPrice;   // 현판매단가
+    QString uniformStyle;  // 균일품번: the style the product is sold and booked under
+    QString uniformColour; // 균일색상
+};
+
+// Where a screen keeps the text of the price statement, when it does.
+struct TraceTarget
+{
+    const StatementTrace* trace = nullptr;
+    QString fileName;
+};
+
+// The price row of `store` for `style` and `colour` valid on `date` (both
+// ends inclusive). Discount rows (sale kind '1') are never used; of several
+// valid rows the highest sale kind wins ('4' before '3' before '2' before '0').
+std::optional<PriceRow> LookupPriceRow(Session& session, const QString& store, const QString& style,
+                                       const QString& colour, const QString& date, QString* error = nullptr,
+                                       const TraceTarget& trace = {});
+
+// Candidates of the grid lookup chain: the rows of a candidate query with
+// their column names, and the column whose value goes into the grid cell.
+struct CandidateSet
+{
+    QStringList columns;
+    QList<QStringList> rows;
+    QString valueColumn;
+
+    int size() const { return static_cast<int>(rows.size()); }
+    QString value(int row, const QString& column) const;
+    QString value(int row) const { return value(row, valueColumn); }
+};
+
+// What the chain's candidate queries read for a screen.
+struct ChainOptions
+{
+    bool styleWithSizeGroup = false; // style candidates carry 사이즈구분 (returns)
+    bool sizeWithSizeGroup = false;  // size candidates carry the master's 사이즈구분 (returns)
+    bool trimBeforeSize = false;     // style, colour and typed size trimmed first (stock-taking)
+};
+ChainOptions ChainOptionsFor(StockScreen screen);
+
+// Styles beginning with `typed`.
+bool QueryStyleCandidates(Session& session, const ChainOptions& options, const QString& typed,
+                          CandidateSet* out, QString* error);
+// Colours of `style` beginning with `typed`.
+bool QueryColourCandidates(Session& session, const QString& style, const QString& typed, CandidateSet* out,
+                           QString* error);
+// Sizes of `style` in `colour` beginning with `typed`, with their positions.
+bool QuerySizeCandidates(Session& session, const ChainOptions& options, const QString& style,
+                         const QString& colour, const QString& typed, CandidateSet* out, QString* error);
