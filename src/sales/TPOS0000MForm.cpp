@@ -54,13 +54,15 @@ TPOS0000MForm::TPOS0000MForm(Session& session, SessionContext& context, Messages
       m_posting(session, context, messages)
 {
     buildUi();
-    qApp->installEventFilter(this);
+    // The screen sees every key before the box with the focus (and leaves it to
+    // the box too). Only the boxes that can hold the focus are watched: a key a
+    // box ignores travels on to its parents, and must not run a command twice.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
+            w->installEventFilter(this);
 }
 
-TPOS0000MForm::~TPOS0000MForm()
-{
-    qApp->removeEventFilter(this);
-}
+TPOS0000MForm::~TPOS0000MForm() = default;
 
 void TPOS0000MForm::buildUi()
 {
@@ -897,7 +899,8 @@ bool TPOS0000MForm::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             m_input->setFocus();
-    } else if (event->type() == QEvent::KeyPress && widget && widget->window() == this && isVisible()) {
+    } else if (event->type() == QEvent::KeyPress && widget && widget != this && widget->window() == this &&
+               isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_pickList && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             takeCustomer(m_pickList->currentRow());
