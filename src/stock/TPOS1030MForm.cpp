@@ -72,8 +72,10 @@ TPOS1030MForm::TPOS1030MForm(AppServices& services, QWidget* parent)
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_close = new QPushButton(QStringLiteral("  종료"), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    // Closing the screen does not first check the box the clerk was in.
-    m_close->setFocusPolicy(Qt::NoFocus);
+    // A click on a button does not first run the leave check of the box the
+    // clerk was in (save and delete check the slip number themselves).
+    for (QPushButton* b : {m_save, m_delete, m_close})
+        b->setFocusPolicy(Qt::TabFocus);
 
     auto* header = new QHBoxLayout;
     header->addWidget(dateLabel);
