@@ -1,0 +1,222 @@
+// The sheet on screen and in files: the table view follows the sheet, reports
+// double-clicks by sheet row and column, and exports CSV, XLSX and PDF.
+#include "reports/SheetExport.h"
+#include "reports/SheetModel.h"
+#include "reports/SheetView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef POS_HAVE_LIBARCHIVE
+#include <archive.h>
+#include <archive_entry.h>
+#endif
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small report: headings in row 1, a number column with "#,##0", a total row.
+void fillSample(SheetModel& s)
+{
+    s.setMaxCol(3);
+    s.setColumnWidth(1, 12 * 256);
+    s.setText(1, 1, QStringLiteral("품번"));
+    s.setText(1, 2, QStringLiteral("수량"));
+    s.setText(1, 3, QStringLiteral("비고"));
+    s.setMaxRow(2);
+    s.setText(2, 1, QStringLiteral("M1234, \"특\""));
+    s.setNumber(2, 2, 1234567.0);
+    s.setMaxRow(3);
+    s.totalRow(3, 0x0000FF);
+    s.setText(3, 1, QStringLiteral("총계"));
+    s.setNumber(3, 2, -1234.5);
+    s.selectRange(2, 2, 3, 2);
+    s.setAlignment(SheetHAlign::Right, false, SheetVAlign::Center, 0);
+    s.setNumberFormat(QStringLiteral("#,##0"));
+    s.finish();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+#ifdef POS_HAVE_LIBARCHIVE
+// One member of a zip file, or empty when it is missing.
+QByteArray zipMember(const QString& path, const char* member)
+{
+    archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    QByteArray out;
+    if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 16384) == ARCHIVE_OK) {
+        archive_entry* e = nullptr;
+        while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+            if (qstrcmp(archive_entry_pathname(e), member) != 0) {
+                archive_read_data_skip(a);
+                continue;
+            }
+            char buf[8192];
+            la_ssize_t n;
+            while ((n = archive_read_data(a, buf, sizeof buf)) > 0)
+                out.append(buf, static_cast<qsizetype>(n));
+            break;
+        }
+    }
+    archive_read_free(a);
+    return out;
+}
+#endif
+
+TEST(SheetExportTest, CsvHasOneLinePerRowWithCellsAsShown)
+{
+    SheetModel s;
+    fillSample(s);
+    s.setMaxCol(4); // a used but empty last column still gets its cell
+    EXPECT_EQ(QString::fromUtf8(SheetCsv(s)), QStringLiteral("품번,수량,비고,\n"
+                                                             "\"M1234, \"\"특\"\"\",\"1,234,567\",,\n"
+                                                             "총계,\"-1,235\",,\n"));
+}
+
+TEST(SheetExportTest, FilesOfEveryKindAreWritten)
+{
+    SheetModel s;
+    fillSample(s);
+    QTemporaryDir dir;
+    const SheetDocumentInfo info{QStringLiteral("시험 보고서 [ TEST ]"), QStringLiteral("매장: A1001"),
+                                 QStringLiteral("TEST")};
+    QString error;
+
+    const QString csv = dir.filePath(QStringLiteral("s.csv"));
+    ASSERT_TRUE(ExportSheet(s, csv, info, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(csv), SheetCsv(s));
+
+    const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
+    ASSERT_TRUE(ExportSheet(s, pdf, info, &error)) << error.toStdString();
+    const QByteArray pdfBytes = readFile(pdf);
+    EXPECT_TRUE(pdfBytes.startsWith("%PDF-"));
+    EXPECT_EQ(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r"), 1)
+        << "a three-row sheet is one page";
+
+    const QString xlsx = dir.filePath(QStringLiteral("s.xlsx"));
+    ASSERT_TRUE(ExportSheet(s, xlsx, info, &error)) << error.toStdString();
+    const QByteArray zip = readFile(xlsx);
+    ASSERT_TRUE(zip.startsWith("PK\x03\x04")) << "an xlsx file is a zip archive";
+#ifdef POS_HAVE_LIBARCHIVE
+    const QString sheetXml = QString::fromUtf8(zipMember(xlsx, "xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheetXml.isEmpty());
+    // B2 is a number cell (no t="s"), stored as the number itself.
+    static const QRegularExpression numberCell(
+        QStringLiteral("<c r=\"B2\"( s=\"\\d+\")?><v>1234567</v></c>"));
+    EXPECT_TRUE(numberCell.match(sheetXml).hasMatch()) << sheetXml.toStdString();
+    static const QRegularExpression textCell(QStringLiteral("<c r=\"A2\"( s=\"\\d+\")? t=\"s\">"));
+    EXPECT_TRUE(textCell.match(sheetXml).hasMatch());
+    const QString styles = QString::fromUtf8(zipMember(xlsx, "xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0\""))) << styles.toStdString();
+    const QString strings = QString::fromUtf8(zipMember(xlsx, "xl/sharedStrings.xml"));
+    EXPECT_TRUE(strings.contains(QStringLiteral("총계")));
+#endif
+}
+
+TEST(SheetExportTest, UnwritablePathsFailWithTheReason)
+{
+    SheetModel s;
+    fillSample(s);
+    QTemporaryDir dir;
+    for (const char* name : {"missing/s.csv", "missing/s.xlsx", "missing/s.pdf"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QString error;
+        EXPECT_FALSE(ExportSheet(s, path, {}, &error)) << name;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("파일을 쓸 수 없습니다: ") + path))
+            << error.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    QString error;
+    EXPECT_FALSE(ExportSheet(s, dir.filePath(QStringLiteral("s.txt")), {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral(".csv, .xlsx, .pdf")));
+}
+
+TEST(SheetViewTest, TableFollowsTheSheetOnceControlReturns)
+{
+    SheetModel s;
+    SheetView view(s);
+    view.resize(600, 300);
+    view.show();
+    fillSample(s);
+    SheetTableModel* t = view.table();
+    EXPECT_EQ(t->rowCount(), 1) << "the table catches up when the event loop runs";
+    QApplication::processEvents();
+    ASSERT_EQ(t->rowCount(), 3);
+    ASSERT_EQ(t->columnCount(), 3);
+    EXPECT_EQ(t->data(t->index(1, 1)).toString(), QStringLiteral("1,234,567"));
+    EXPECT_EQ(t->data(t->index(1, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(t->data(t->index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_TRUE(t->data(t->index(2, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(t->data(t->index(2, 0), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(t->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    EXPECT_EQ(view.columnWidth(0), view.pixelsOf(12 * 256));
+    EXPECT_EQ(view.selectionModel()->currentIndex(), t->index(0, 0)) << "Finish selects A1";
+    EXPECT_TRUE(view.hasFocus() || !QApplication::focusWindow()) << "Finish gives the sheet the focus";
+
+    // A redraw shows pending changes at once, without the event loop.
+    s.setColumnHeading(2, QStringLiteral("수량"));
+    s.setMaxRow(4);
+    s.setNumber(4, 2, 5);
+    s.redraw();
+    EXPECT_EQ(t->rowCount(), 4);
+    EXPECT_EQ(t->headerData(1, Qt::Horizontal).toString(), QStringLiteral("수량"));
+}
+
+TEST(SheetViewTest, DoubleClickReportsSheetRowAndColumn)
+{
+    SheetModel s;
+    fillSample(s);
+    SheetView view(s);
+    view.resize(600, 300);
+    view.show();
+    QApplication::processEvents();
+    QSignalSpy spy(&view, &SheetView::cellDoubleClicked);
+    const QRect cell = view.visualRect(view.table()->index(2, 1));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 3);
+    EXPECT_EQ(spy[0][1].toInt(), 2);
+    EXPECT_EQ(s.row(), 3) << "the double-clicked row is the sheet's current row";
+}
+
+TEST(SheetViewTest, TopRowScrollsAndFixedColumnsStayInView)
+{
+    SheetModel s;
+    s.setMaxCol(12);
+    for (int r = 1; r <= 500; ++r)
+        for (int c = 1; c <= 12; ++c)
+            s.setNumber(r, c, r * 100 + c);
+    SheetView view(s);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    s.setTopRow(200);
+    s.setFixedCols(1);
+    QApplication::processEvents();
+    EXPECT_EQ(view.verticalScrollBar()->value(), 199);
+    auto* fixed = view.findChild<QTableView*>(QStringLiteral("sheetFixedColumns"));
+    ASSERT_TRUE(fixed);
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_FALSE(fixed->isColumnHidden(0));
+    EXPECT_TRUE(fixed->isColumnHidden(1));
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), 199) << "the fixed columns scroll with the rows";
+    s.setFixedCols(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(fixed->isVisible());
+}
+
+} // namespace
