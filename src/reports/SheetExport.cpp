@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -145,7 +146,7 @@ PrintLayout layoutFor(const SheetModel& sheet, const QPaintDevice* device)
     const QFontMetricsF fm(SheetFont(SheetCellFormat{}), const_cast<QPaintDevice*>(device));
     const double pt = device->logicalDpiY() / 72.0;
     const double charWidth = fm.horizontalAdvance(QLatin1Char('0'));
-    l.padding = 2 * pt;
+    l.padding = 3 * pt;
     l.rowHeight = fm.height() + 5 * pt;
     for (int c = 1; c <= sheet.maxCol(); ++c) {
         const int w = sheet.columnWidth(c);
@@ -316,13 +317,15 @@ bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDoc
 
 QPageLayout::Orientation SheetPageOrientation(const SheetModel& sheet)
 {
-    // A4 portrait with 12 mm margins holds about 186 mm; compare in points.
-    const double charPoints = 10 * 0.55; // a fixed-pitch digit at 10 pt
-    double width = 0;
-    for (int c = 1; c <= sheet.maxCol(); ++c)
-        width += sheet.columnWidth(c) / 256.0 * charPoints + 4;
+    // Lay the columns out at 72 dots per inch, so that widths come in points,
+    // and compare with an A4 portrait page inside 12 mm margins. A sheet up to
+    // a tenth wider still prints upright, slightly shrunk.
+    QImage points(1, 1, QImage::Format_RGB32);
+    points.setDotsPerMeterX(qRound(72 / 0.0254));
+    points.setDotsPerMeterY(qRound(72 / 0.0254));
     const double portrait = (210 - 24) / 25.4 * 72;
-    return width > portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return totalWidth(layoutFor(sheet, &points)) > portrait * 1.1 ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait;
 }
 
 bool PaintSheet(const SheetModel& sheet, QPagedPaintDevice* device, const SheetDocumentInfo& info,

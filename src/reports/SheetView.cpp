@@ -30,10 +30,10 @@ public:
             painter->drawLine(a, b);
         };
         painter->save();
-        // The grid line sits on the right and bottom pixel of each cell.
-        edge(f.left, r.topLeft() - QPoint(1, 0), r.bottomLeft() - QPoint(1, 0));
+        // Each edge inside the cell's own rectangle, so that the first row and column show theirs too.
+        edge(f.left, r.topLeft(), r.bottomLeft());
         edge(f.right, r.topRight(), r.bottomRight());
-        edge(f.top, r.topLeft() - QPoint(0, 1), r.topRight() - QPoint(0, 1));
+        edge(f.top, r.topLeft(), r.topRight());
         edge(f.bottom, r.bottomLeft(), r.bottomRight());
         painter->restore();
     }
@@ -165,7 +165,8 @@ SheetView::SheetView(SheetModel& sheet, QWidget* parent)
     setWordWrap(false);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerItem);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: #d4d4d4; }"));
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: #d4d4d4; selection-background-color: #cfe3fa; "
+                                 "selection-color: black; }"));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fm.height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -175,7 +176,9 @@ SheetView::SheetView(SheetModel& sheet, QWidget* parent)
     m_frozen->setObjectName(QStringLiteral("sheetFixedColumns"));
     m_frozen->setModel(m_table);
     m_frozen->setItemDelegate(new SheetCellDelegate(m_frozen));
+    QItemSelectionModel* own = m_frozen->selectionModel();
     m_frozen->setSelectionModel(selectionModel());
+    delete own;
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->setFont(base);
     m_frozen->setEditTriggers(NoEditTriggers);
@@ -312,10 +315,9 @@ void SheetView::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int fixed = std::min(sheet().fixedCols(), m_table->columnCount());
     if (fixed <= 0 || !index.isValid() || index.column() < fixed)
         return;
-    const int covered = horizontalHeader()->sectionPosition(fixed) - horizontalHeader()->offset();
     const int left = visualRect(index).left();
     const int frozenWidth = m_frozen->width() - 1;
-    if (left < frozenWidth && covered <= frozenWidth)
+    if (left < frozenWidth)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozenWidth - left));
 }
 
