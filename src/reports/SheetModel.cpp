@@ -69,8 +69,8 @@ void SheetModel::touch()
 {
     if (!m_dirty) {
         m_dirty = true;
-        if (m_observer)
-            m_observer->sheetTouched();
+        if (m_observer.p)
+            m_observer.p->sheetTouched();
     }
 }
 
@@ -441,8 +441,8 @@ void SheetModel::fitWidths(int row1, int col1, int row2, int col2, bool emptyToD
 
 void SheetModel::redraw()
 {
-    if (m_observer)
-        m_observer->sheetRedraw();
+    if (m_observer.p)
+        m_observer.p->sheetRedraw();
 }
 
 // Extent and position ------------------------------------------------------------

@@ -188,7 +188,8 @@ public:
     // Characters a text takes in a fixed-pitch font: wide (Hangul, CJK) count two.
     static int displayWidth(const QString& text);
 
-    void setObserver(Observer* observer) { m_observer = observer; }
+    // One view at a time. A copy of the sheet starts without one.
+    void setObserver(Observer* observer) { m_observer.p = observer; }
     // The observer calls this once it has shown the sheet.
     void markShown() { m_dirty = false; }
 
@@ -234,5 +235,13 @@ private:
     quint64 m_positionSerial = 1;
     quint64 m_selectionSerial = 1;
     bool m_dirty = false;
-    Observer* m_observer = nullptr;
+    // Copies and moves of a sheet do not take its view along.
+    struct ObserverSlot
+    {
+        Observer* p = nullptr;
+        ObserverSlot() = default;
+        ObserverSlot(const ObserverSlot&) {}
+        ObserverSlot& operator=(const ObserverSlot&) { return *this; }
+    };
+    ObserverSlot m_observer;
 };
