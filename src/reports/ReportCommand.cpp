@@ -95,6 +95,18 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
     ReportParams params;
     params.storeCode = store;
     params.date = *date;
+    // A report's own selectors: --option NAME=VALUE, as often as needed.
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != QLatin1String("--option"))
+            continue;
+        const QString pair = args[i + 1];
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            err << "--option 은 이름=값 으로 주세요: " << pair << Qt::endl;
+            return 2;
+        }
+        params.options.insert(pair.left(eq), pair.mid(eq + 1));
+    }
     const ReportOutcome outcome = builder->build(session, params, sheet);
     if (outcome.status == ReportOutcome::Status::Failed) {
         err << "보고서를 만들지 못했습니다: " << outcome.error.simplified() << Qt::endl;

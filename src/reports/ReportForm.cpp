@@ -65,22 +65,22 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
     m_calendar = new CalendarButton(m_dateBox, top);
     m_calendar->setObjectName(QStringLiteral("calendarButton"));
     m_selectors = new QHBoxLayout;
-    auto* inquireButton = commandButton(QStringLiteral("  조회"), "inquireButton", top);
-    auto* printButton = commandButton(QStringLiteral("  인쇄"), "printButton", top);
-    auto* saveButton = commandButton(QStringLiteral("  저장"), "saveButton", top);
-    auto* closeButton = commandButton(QStringLiteral("  종료"), "closeButton", top);
-    printButton->setToolTip(QStringLiteral("미리 보고 인쇄합니다"));
-    saveButton->setToolTip(QStringLiteral("PDF, 엑셀(XLSX), CSV 파일로 저장합니다"));
+    m_inquire = commandButton(QStringLiteral("  조회"), "inquireButton", top);
+    m_print = commandButton(QStringLiteral("  인쇄"), "printButton", top);
+    m_save = commandButton(QStringLiteral("  저장"), "saveButton", top);
+    m_close = commandButton(QStringLiteral("  종료"), "closeButton", top);
+    m_print->setToolTip(QStringLiteral("미리 보고 인쇄합니다"));
+    m_save->setToolTip(QStringLiteral("PDF, 엑셀(XLSX), CSV 파일로 저장합니다"));
     bar->addWidget(label);
     bar->addWidget(m_dateBox);
     bar->addWidget(m_calendar);
     bar->addSpacing(12);
     bar->addLayout(m_selectors);
     bar->addStretch(1);
-    bar->addWidget(inquireButton);
-    bar->addWidget(printButton);
-    bar->addWidget(saveButton);
-    bar->addWidget(closeButton);
+    bar->addWidget(m_inquire);
+    bar->addWidget(m_print);
+    bar->addWidget(m_save);
+    bar->addWidget(m_close);
 
     m_builder->setupTemplate(m_sheet);
     m_view = new SheetView(m_sheet, this);
@@ -104,10 +104,10 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
         if (m_screen.enterRunsInquiry)
             inquire();
     });
-    connect(inquireButton, &QPushButton::clicked, this, [this] { inquire(); });
-    connect(printButton, &QPushButton::clicked, this, &ReportForm::print);
-    connect(saveButton, &QPushButton::clicked, this, &ReportForm::save);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_inquire, &QPushButton::clicked, this, [this] { inquire(); });
+    connect(m_print, &QPushButton::clicked, this, &ReportForm::print);
+    connect(m_save, &QPushButton::clicked, this, &ReportForm::save);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
 ReportForm::~ReportForm() = default;

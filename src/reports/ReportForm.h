@@ -53,6 +53,11 @@ public:
     QLabel* statusLine() const { return m_status; }
     // Where a screen puts its own selectors, between the calendar button and the commands.
     QHBoxLayout* selectorBar() const { return m_selectors; }
+    // The commands, for screens that run otherwise (by a selector) or relabel them.
+    QPushButton* inquireButton() const { return m_inquire; }
+    QPushButton* printButton() const { return m_print; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* closeButton() const { return m_close; }
 
     // The inquiry: the wait panel runs while the builder fills the sheet; an
     // empty result shows the no-data message, a database error its text.
@@ -80,6 +85,10 @@ private:
     CalendarButton* m_calendar = nullptr;
     QHBoxLayout* m_selectors = nullptr;
     QLabel* m_status = nullptr;
+    QPushButton* m_inquire = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_close = nullptr;
     WaitPanel* m_wait = nullptr;
 };
 

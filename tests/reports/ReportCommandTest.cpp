@@ -80,6 +80,8 @@ TEST_F(ReportCommandTest, BadInputIsOneLineAndExitTwo)
         {args(out, QStringLiteral("2026-12-15")), "날짜가 올바르지 않습니다"},
         {noOut, "--out 파일이 필요합니다"},
         {args(m_dir.filePath(QStringLiteral("x.txt"))), "파일 형식은 .csv, .xlsx, .pdf 중 하나여야 합니다"},
+        {args(out) << QStringLiteral("--option") << QStringLiteral("그룹"),
+         "--option 은 이름=값 으로 주세요: 그룹"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
