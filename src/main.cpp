@@ -1,6 +1,10 @@
 // The counter client: update check, sign-on, then the sales screen until the
 // clerk ends the program.
+#include "Screens.h"
+
 #include "app/BoxMessages.h"
+#include "app/TForm2.h"
+#include "app/TPOS1000MForm.h"
 #include "app/StartUp.h"
 #include "db/Session.h"
 #include "db/Settings.h"
@@ -36,6 +40,16 @@ int main(int argc, char** argv)
     SessionContext context;
     StatementTrace trace(settings.traceFolder);
     TPOS0000MForm form(session, context, messages, settings, trace);
+    const ScreenCatalog catalog = MakeScreenCatalog(form.services());
+    form.setMenuOpener([&catalog](TPOS0000MForm* sales) {
+        auto* menu = new TPOS1000MForm(sales->services(), catalog);
+        QObject::connect(menu, &TPOS1000MForm::closed, sales, [sales] { sales->show(); });
+        menu->show();
+    });
+    form.setNoticesOpener([&form, &context](QWidget* parent) {
+        TForm2 notices(form.services(), context.StoreCode, parent);
+        notices.exec();
+    });
     form.runCreationSteps();
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(&form, &QObject::destroyed, &app, &QApplication::quit);

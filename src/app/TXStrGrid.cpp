@@ -22,7 +22,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
         const int row = orientation() == Qt::Horizontal ? 0 : logicalIndex + 1;
-        const int col = orientation() == Qt::Horizontal ? logicalIndex + 1 : 0;
+        const int col = orientation() == Qt::Horizontal ? logicalIndex + m_grid->FixedCols() : 0;
         int state = TXStrGrid::Fixed;
         painter->save();
         m_grid->drawCell(painter, rect, row, col, state);
@@ -50,7 +50,7 @@ public:
         if (m_grid->currentIndex() == index)
             state |= TXStrGrid::Focused;
         painter->save();
-        m_grid->drawCell(painter, option.rect, index.row() + 1, index.column() + 1, state);
+        m_grid->drawCell(painter, option.rect, index.row() + 1, index.column() + m_grid->FixedCols(), state);
         painter->restore();
     }
 
@@ -193,10 +193,19 @@ void TXStrGrid::setGridRowCount(int rows)
         setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
 }
 
+void TXStrGrid::setFixedCols(int cols)
+{
+    const int total = gridColCount();
+    m_fixedCols = cols > 0 ? 1 : 0;
+    m_vHeader->setVisible(m_fixedCols == 1);
+    setGridColCount(total);
+    applyHCol();
+}
+
 void TXStrGrid::setGridColCount(int cols)
 {
     const int old = columnCount();
-    setColumnCount(std::max(0, cols - 1));
+    setColumnCount(std::max(0, cols - m_fixedCols));
     for (int c = old; c < columnCount(); ++c)
         setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
 }
@@ -205,11 +214,11 @@ QString TXStrGrid::cell(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= gridRowCount() || col >= gridColCount())
         return QString();
-    if (row == 0 && col == 0)
+    if (m_fixedCols == 1 && row == 0 && col == 0)
         return m_corner;
-    const QTableWidgetItem* item = row == 0   ? horizontalHeaderItem(col - 1)
-                                   : col == 0 ? verticalHeaderItem(row - 1)
-                                              : this->item(row - 1, col - 1);
+    const QTableWidgetItem* item = row == 0                      ? horizontalHeaderItem(tableCol(col))
+                                   : (m_fixedCols == 1 && col == 0) ? verticalHeaderItem(row - 1)
+                                                                    : this->item(row - 1, tableCol(col));
     return item ? item->text() : QString();
 }
 
@@ -217,21 +226,21 @@ void TXStrGrid::setCell(int row, int col, const QString& text)
 {
     if (row < 0 || col < 0 || row >= gridRowCount() || col >= gridColCount())
         return;
-    if (row == 0 && col == 0) {
+    if (m_fixedCols == 1 && row == 0 && col == 0) {
         m_corner = text;
         if (m_cornerButton)
             m_cornerButton->update();
         return;
     }
     if (row == 0) {
-        QTableWidgetItem* item = horizontalHeaderItem(col - 1);
+        QTableWidgetItem* item = horizontalHeaderItem(tableCol(col));
         if (!item)
-            setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+            setHorizontalHeaderItem(tableCol(col), new QTableWidgetItem(text));
         else
             item->setText(text);
         return;
     }
-    if (col == 0) {
+    if (m_fixedCols == 1 && col == 0) {
         QTableWidgetItem* item = verticalHeaderItem(row - 1);
         if (!item)
             setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
@@ -239,11 +248,11 @@ void TXStrGrid::setCell(int row, int col, const QString& text)
             item->setText(text);
         return;
     }
-    QTableWidgetItem* item = this->item(row - 1, col - 1);
+    QTableWidgetItem* item = this->item(row - 1, tableCol(col));
     if (!item) {
         if (text.isEmpty())
             return;
-        setItem(row - 1, col - 1, new QTableWidgetItem(text));
+        setItem(row - 1, tableCol(col), new QTableWidgetItem(text));
     } else {
         item->setText(text);
     }
@@ -256,7 +265,7 @@ int TXStrGrid::gridRow() const
 
 int TXStrGrid::gridCol() const
 {
-    return currentColumn() < 0 ? 1 : currentColumn() + 1;
+    return currentColumn() < 0 ? m_fixedCols : currentColumn() + m_fixedCols;
 }
 
 void TXStrGrid::setGridRow(int row)
@@ -271,30 +280,30 @@ void TXStrGrid::setGridCol(int col)
 
 void TXStrGrid::setCurrent(int row, int col)
 {
-    if (row < 1 || col < 1 || row >= gridRowCount() || col >= gridColCount())
+    if (row < 1 || col < m_fixedCols || row >= gridRowCount() || col >= gridColCount())
         return;
-    setCurrentCell(row - 1, col - 1);
+    setCurrentCell(row - 1, tableCol(col));
     repaintAll();
 }
 
 void TXStrGrid::setGridColWidth(int col, int width)
 {
-    if (col == 0) {
+    if (m_fixedCols == 1 && col == 0) {
         m_vHeader->setFixedWidth(width);
         return;
     }
-    if (col - 1 >= columnCount())
+    if (tableCol(col) >= columnCount())
         return;
-    setColumnHidden(col - 1, width <= 0);
+    setColumnHidden(tableCol(col), width <= 0);
     if (width > 0)
-        setColumnWidth(col - 1, width);
+        setColumnWidth(tableCol(col), width);
 }
 
 int TXStrGrid::gridColWidth(int col) const
 {
-    if (col == 0)
+    if (m_fixedCols == 1 && col == 0)
         return m_vHeader->width();
-    return isColumnHidden(col - 1) ? 0 : columnWidth(col - 1);
+    return isColumnHidden(tableCol(col)) ? 0 : columnWidth(tableCol(col));
 }
 
 void TXStrGrid::setDefaultRowHeight(int height)
@@ -315,7 +324,7 @@ Qt::Alignment TXStrGrid::cellAlignment(int row, int col) const
         a = Qt::AlignHCenter;
     if (listed(m_alignRight, col))
         a = Qt::AlignRight;
-    if (col == 0 && row >= 1)
+    if (m_fixedCols == 1 && col == 0 && row >= 1)
         a = m_fixedColsAlignment;
     if (row == 0)
         a = m_fixedRowsAlignment;

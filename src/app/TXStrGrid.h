@@ -57,10 +57,15 @@ public:
     QStringList AlignRightCols() const { return m_alignRight; }
     void setAlignRightCols(const QStringList& cols);
 
+    // One fixed first column (the default) or none: without it, column 0 is a
+    // cell column like the others and the row labels are not shown.
+    int FixedCols() const { return m_fixedCols; }
+    void setFixedCols(int cols);
+
     // Grid coordinates.
     int gridRowCount() const { return rowCount() + 1; }
     void setGridRowCount(int rows);
-    int gridColCount() const { return columnCount() + 1; }
+    int gridColCount() const { return columnCount() + m_fixedCols; }
     void setGridColCount(int cols);
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
@@ -90,6 +95,9 @@ private:
     void applyHRow();
     void repaintAll();
 
+    int tableCol(int col) const { return col - m_fixedCols; }
+
+    int m_fixedCols = 1;
     QStringList m_hcol;
     QStringList m_hrow;
     QString m_corner;

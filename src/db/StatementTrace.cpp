@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 QString StatementTrace::pathOf(const QString& fileName) const
 {
@@ -21,11 +21,16 @@ void StatementTrace::write(const QString& fileName, const QString& sql) const
 {
     if (m_folder.isEmpty())
         return;
+    const QString path = pathOf(fileName);
+    const auto last = m_written.constFind(path);
+    if (last != m_written.cend() && *last == sql && QFileInfo::exists(path))
+        return;
     QDir().mkpath(m_folder);
-    QSaveFile file(pathOf(fileName));
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.write(sql.toUtf8());
     file.write("\n");
-    file.commit();
+    file.close();
+    m_written.insert(path, sql);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Some commands keep the text of their last statement in a named file
@@ -19,4 +20,7 @@ public:
 
 private:
     QString m_folder;
+    // What each file was last given: a statement run again in a loop (every
+    // scan) finds its text in place and is not written again.
+    mutable QHash<QString, QString> m_written;
 };

@@ -76,6 +76,14 @@ void SaleSlip::clear()
     m_rows[1][No] = QStringLiteral("1");
     m_currentRow = 1;
     m_currentCol = 1;
+    touch(0);
+}
+
+int SaleSlip::takeChangedFrom()
+{
+    const int from = std::min(m_changedFrom, rowCount());
+    m_changedFrom = rowCount();
+    return from;
 }
 
 QString SaleSlip::cell(int row, int col) const
@@ -90,6 +98,7 @@ void SaleSlip::setCell(int row, int col, const QString& text)
     if (row < 0 || row >= rowCount() || col < 0 || col >= ColumnCount)
         return;
     m_rows[row][col] = text;
+    touch(row);
 }
 
 void SaleSlip::setCurrent(int row, int col)
@@ -136,6 +145,7 @@ qint64 SaleSlip::lineAmount(int row) const
 
 void SaleSlip::numberRowsFrom(int row)
 {
+    touch(row);
     for (int r = std::max(1, row); r < rowCount(); ++r)
         m_rows[r][No] = QString::number(r);
 }
@@ -199,6 +209,7 @@ bool SaleSlip::addLine(const QString& size, const QString& sizePosition, const Q
     line[SaleType] = kSaleTypeItems[0];
     line[Refund].clear();
     m_rows[entry] = line;
+    touch(entry);
 
     m_rows.append(QVector<QString>(ColumnCount));
     m_rows.last()[No] = QString::number(rowCount() - 1);
@@ -233,11 +244,13 @@ void SaleSlip::deleteLine()
     if (rowCount() == 2) {
         for (int c = 1; c < ColumnCount; ++c)
             m_rows[1][c].clear();
+        touch(1);
         return;
     }
     if (rowHasLine(m_currentRow)) {
         const int row = m_currentRow;
         m_rows.remove(row);
+        touch(row);
         numberRowsFrom(row);
         if (m_currentRow >= rowCount())
             m_currentRow = rowCount() - 1;
@@ -248,6 +261,7 @@ void SaleSlip::deleteLine()
     for (int c = 1; c < ColumnCount; ++c)
         m_rows[last][c].clear();
     m_rows.removeLast();
+    touch(last);
     m_currentRow = rowCount() - 1;
 }
 

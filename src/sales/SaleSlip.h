@@ -101,7 +101,12 @@ public:
     // consumer price x quantity x (100 - DC) / 100, whole won, halves away from zero.
     qint64 lineAmount(int row) const;
 
+    // The first row changed since the last call (rowCount() when none), so
+    // that a view copies only what changed.
+    int takeChangedFrom();
+
 private:
+    void touch(int row) { m_changedFrom = std::min(m_changedFrom, row); }
     qint64 wholeCell(int row, int col) const;
     void setLineDc(int row, qint64 d);
     int makeTargetCurrent(int col);
@@ -110,6 +115,7 @@ private:
     QVector<QVector<QString>> m_rows;
     int m_currentRow = 1;
     int m_currentCol = 1;
+    int m_changedFrom = 0;
 };
 
 // Reads a typed whole number: blanks around it and thousands separators are

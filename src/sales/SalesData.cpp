@@ -288,8 +288,9 @@ SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& custo
         }
     }
     // A number another counter took meanwhile is given up for the next free
-    // one; a few rounds cover counters posting at the very same moment.
-    for (int round = 0; round < 5; ++round) {
+    // one. Each round loses only to a slip that was really stored, so the
+    // bound is never reached by counters that merely post at the same time.
+    for (int round = 0; round < 50; ++round) {
         const Attempt a = insertAll(slip, customerCode, *slipNumber);
         if (a == Attempt::Ok)
             return Result::Posted;

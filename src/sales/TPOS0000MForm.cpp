@@ -2,6 +2,7 @@
 
 #include "app/SessionContext.h"
 #include "app/StartUp.h"
+#include "app/TForm2.h"
 #include "app/TPOS0000SForm.h"
 #include "app/TXStrGrid.h"
 #include "app/Widgets.h"
@@ -355,12 +356,12 @@ bool TPOS0000MForm::runCreationSteps()
     m_signOn->exec();
     if (!signedOn())
         return false;
-    Statement notices(m_session, QStringLiteral("SELECT 공지번호 FROM 공지사항확인 "
-                                                "WHERE 매장코드 = :p_매장코드 AND 확인일자 IS NULL"));
-    notices.bindText(QStringLiteral("p_매장코드"), m_context.StoreCode);
-    if (!notices.open())
-        m_messages.error(notices.lastError(), QStringLiteral("오류"));
-    else if (!notices.eof() && m_noticesOpener)
+    bool ok = false;
+    QString error;
+    const bool unread = HasUnreadNotices(m_session, m_context.StoreCode, &ok, &error);
+    if (!ok)
+        m_messages.error(error, QStringLiteral("오류"));
+    else if (unread && m_noticesOpener)
         m_noticesOpener(this);
     return true;
 }
@@ -467,7 +468,8 @@ void TPOS0000MForm::syncGrid()
 {
     m_syncing = true;
     m_grid->setGridRowCount(m_slip.rowCount());
-    for (int r = 1; r < m_slip.rowCount(); ++r)
+    // Only the rows the last command changed are copied.
+    for (int r = std::max(1, m_slip.takeChangedFrom()); r < m_slip.rowCount(); ++r)
         for (int c = 0; c < SaleSlip::ColumnCount; ++c)
             m_grid->setCell(r, c, m_slip.cell(r, c));
     m_grid->setCurrent(m_slip.currentRow(), m_slip.currentCol());

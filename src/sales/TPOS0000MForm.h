@@ -74,6 +74,8 @@ public:
     void confirmTailoring();
     void togglePeriodPanel();
     void registerPeriod();
+    // Empties the slip, the input box and the customer area.
+    void discardSlip();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,7 +95,6 @@ private:
     bool productEntry();
     void failEntry(const QString& text, const QString& caption);
     void clearCustomer();
-    void discardSlip();
     void takeCustomer(int row);
     bool askToSaveUnsaved(bool* cancelled);
     void openTailoringPanel(int row);

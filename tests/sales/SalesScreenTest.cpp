@@ -273,6 +273,19 @@ TEST_F(SalesScreen, MenuWithNoDiscardsTheSlip)
     EXPECT_EQ(salesRows(), 0);
 }
 
+TEST_F(SalesScreen, BackFromTheMenuShowsTheNumberAnotherCounterLeft)
+{
+    m_form->setMenuOpener([](TPOS0000MForm*) {});
+    QTest::mouseClick(find<QPushButton>("menuButton"), Qt::LeftButton);
+    EXPECT_FALSE(m_form->isVisible());
+    // Another counter of the store posts a slip meanwhile.
+    insertRow(QStringLiteral("영업판매"), {"판매일자", "매장코드", "판매번호", "판매연번", "품번"},
+              {"20261215", "A1001", "0001", "0001", "MJ241001"});
+    m_form->show(); // the menu closes
+    EXPECT_EQ(label("slipLabel"), QStringLiteral("번호 : 0002"));
+    EXPECT_EQ(context().SlipNumber, QStringLiteral("0002"));
+}
+
 TEST_F(SalesScreen, HiddenPanelChangesThePeriod)
 {
     insertRow(QStringLiteral("등록제한"), {"기간"}, {7});

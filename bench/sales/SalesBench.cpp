@@ -1,0 +1,243 @@
+// Product entry and slip posting against the bare database work they need:
+// entry against the round trips of its two selects, posting a 20-line slip
+// against its 20 bare inserts, commit and next-number select.
+#include "BenchSupport.h"
+
+#include "sales/SalesData.h"
+#include "sales/TPOS0000MForm.h"
+
+#include "db/Session.h"
+#include "db/Settings.h"
+#include "db/StatementTrace.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <random>
+
+namespace {
+
+struct World
+{
+    Session session;
+    SessionContext context;
+    PrintingMessages messages;
+    Settings settings;
+    QTemporaryDir traceDir;
+    std::unique_ptr<StatementTrace> trace;
+    std::unique_ptr<TPOS0000MForm> form;
+    std::mt19937 rng{7};
+    int styles = 1000;
+
+    QString randomCode()
+    {
+        static const char* colours[] = {"10", "20", "30"};
+        static const char* sizes[] = {"090", "095", "100", "105", "110"};
+        const int s = std::uniform_int_distribution<int>(1, styles)(rng);
+        return QStringLiteral("G%1").arg(s, 7, 10, QLatin1Char('0')) +
+               QString::fromLatin1(colours[std::uniform_int_distribution<int>(0, 2)(rng)]) +
+               QString::fromLatin1(sizes[std::uniform_int_distribution<int>(0, 4)(rng)]);
+    }
+};
+
+World* g_world = nullptr;
+
+void BM_ItemEntry_TwoBareSelects(benchmark::State& state)
+{
+    World& w = *g_world;
+    QString detailSql, priceSql;
+    QStringList names;
+    ItemLookup probe(w.session, *w.trace);
+    Statement d(w.session, QStringLiteral("SELECT 사이즈위치, 브랜드 FROM 영업작지디테일 "
+                                          "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 사이즈 = :p_사이즈"));
+    Statement p(w.session, QStringLiteral("SELECT 판매구분, 매장수수료율, 중간수수료율, 할인율, 최초판매단가, 현판매단가, "
+                                          "품번, 색상, 균일품번, 균일색상 FROM 영업제품단가 "
+                                          "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 매장코드 = :p_매장코드 "
+                                          "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
+                                          "ORDER BY 판매구분 DESC"));
+    QSqlQuery qd(w.session.database());
+    QSqlQuery qp(w.session.database());
+    for (QSqlQuery* q : {&qd, &qp}) {
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+    qd.prepare(d.positionalSql());
+    qp.prepare(p.positionalSql());
+    for (auto _ : state) {
+        const QString code = w.randomCode();
+        qd.bindValue(0, code.left(8));
+        qd.bindValue(1, code.mid(8, 2));
+        qd.bindValue(2, code.mid(10, 3));
+        qd.exec();
+        while (qd.next())
+            benchmark::DoNotOptimize(qd.value(1));
+        qp.bindValue(0, code.left(8));
+        qp.bindValue(1, code.mid(8, 2));
+        qp.bindValue(2, w.context.StoreCode);
+        qp.bindValue(3, w.context.WorkDate);
+        qp.bindValue(4, w.context.WorkDate);
+        qp.exec();
+        while (qp.next())
+            for (int c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(qp.value(c));
+    }
+}
+
+void BM_ItemEntry_ScanToLineWritten(benchmark::State& state)
+{
+    World& w = *g_world;
+    QLineEdit* input = w.form->findChild<QLineEdit*>(QStringLiteral("inputBox"));
+    w.form->discardSlip();
+    int lines = 0;
+    for (auto _ : state) {
+        input->setText(w.randomCode());
+        w.form->processEnter();
+        if (++lines == 20) {
+            state.PauseTiming();
+            const int added = w.form->slip().lineCount();
+            w.form->discardSlip();
+            lines = 0;
+            state.ResumeTiming();
+            if (added != 20) {
+                std::fprintf(stderr, "lines: %d\n", added);
+                state.SkipWithError("a scan did not add a line");
+                break;
+            }
+        }
+    }
+}
+
+SaleSlip twentyLines(World& w)
+{
+    ItemLookup lookup(w.session, *w.trace);
+    SaleSlip slip;
+    while (slip.lineCount() < 20) {
+        const QString code = w.randomCode();
+        bool ok = false;
+        const auto d = lookup.detail(code.left(8), code.mid(8, 2), code.mid(10, 3), &ok);
+        const auto rows = lookup.prices(w.context.StoreCode, code.left(8), code.mid(8, 2), w.context.WorkDate, &ok);
+        slip.addLine(code.mid(10, 3), d.sizePosition, d.brand, rows);
+    }
+    return slip;
+}
+
+void BM_Posting20_BareInserts(benchmark::State& state)
+{
+    World& w = *g_world;
+    const SaleSlip slip = twentyLines(w);
+    Statement shape(w.session, SaleInsertSql(w.session.dialect().nowExpr()));
+    QSqlQuery ins(w.session.database());
+    ins.prepare(shape.positionalSql());
+    QSqlQuery next(w.session.database());
+    next.setForwardOnly(true);
+    next.prepare(QStringLiteral("SELECT MAX(판매번호) FROM 영업판매 WHERE 판매일자 = ? AND 매장코드 = ?"));
+    int slipNo = 0;
+    for (auto _ : state) {
+        ++slipNo;
+        w.session.database().transaction();
+        for (int row = 1; row <= 20; ++row) {
+            const QStringList& names = shape.parameterNames();
+            for (int i = 0; i < names.size(); ++i) {
+                const QString& n = names[i];
+                QVariant v;
+                if (n == QStringLiteral("P_판매일자"))
+                    v = QStringLiteral("20991231");
+                else if (n == QStringLiteral("P_매장코드"))
+                    v = QStringLiteral("FLOOR");
+                else if (n == QStringLiteral("P_판매번호"))
+                    v = QStringLiteral("%1").arg(slipNo % 10000, 4, 10, QLatin1Char('0'));
+                else if (n == QStringLiteral("P_판매연번"))
+                    v = QStringLiteral("%1").arg(row, 4, 10, QLatin1Char('0'));
+                else if (n == QStringLiteral("P_품번"))
+                    v = slip.cell(row, SaleSlip::Style);
+                else
+                    v = QStringLiteral("1");
+                ins.bindValue(i, v);
+            }
+            if (!ins.exec())
+                state.SkipWithError("bare insert failed");
+        }
+        w.session.database().commit();
+        next.bindValue(0, QStringLiteral("20991231"));
+        next.bindValue(1, QStringLiteral("FLOOR"));
+        next.exec();
+        next.next();
+        if (slipNo % 9999 == 0) {
+            state.PauseTiming();
+            QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'FLOOR'"));
+            state.ResumeTiming();
+        }
+    }
+    QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'FLOOR'"));
+}
+
+void BM_Posting20_SalePosting(benchmark::State& state)
+{
+    World& w = *g_world;
+    const SaleSlip slip = twentyLines(w);
+    SessionContext ctx = w.context;
+    ctx.StoreCode = QStringLiteral("POSTD");
+    ctx.WorkDate = QStringLiteral("20991231");
+    ctx.ClosingDate = QStringLiteral("20000101");
+    SalePosting posting(w.session, ctx, w.messages);
+    bool ok = false;
+    QString number = NextSlipNumber(w.session, ctx.StoreCode, ctx.WorkDate, &ok);
+    int posted = 0;
+    for (auto _ : state) {
+        if (posting.post(slip, QString(), &number) != SalePosting::Result::Posted)
+            state.SkipWithError("posting failed");
+        number = NextSlipNumber(w.session, ctx.StoreCode, ctx.WorkDate, &ok);
+        if (++posted % 9999 == 0) {
+            state.PauseTiming();
+            QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'POSTD'"));
+            number = QStringLiteral("0001");
+            state.ResumeTiming();
+        }
+    }
+    QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'POSTD'"));
+}
+
+} // namespace
+
+BENCHMARK(BM_ItemEntry_TwoBareSelects)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_ItemEntry_ScanToLineWritten)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_Posting20_BareInserts)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_Posting20_SalePosting)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    World world;
+    g_world = &world;
+    const DbConfig cfg = BenchDatabase();
+    if (!world.session.connect(cfg)) {
+        std::fprintf(stderr, "%s\n", world.session.lastError().toUtf8().constData());
+        return 2;
+    }
+    world.context.StoreCode = QStringLiteral("S0001");
+    world.context.WorkDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    world.context.ClosingDate = QStringLiteral("20000101");
+    world.context.barcodeLayout = {1, 8, 9, 2, 11, 3};
+    world.context.tax = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")};
+    world.context.SlipNumber = QStringLiteral("0001");
+    world.trace = std::make_unique<StatementTrace>(qEnvironmentVariableIsSet("POS_BENCH_NO_TRACE") ? QString() : world.traceDir.path());
+    world.form = std::make_unique<TPOS0000MForm>(world.session, world.context, world.messages, world.settings,
+                                                 *world.trace);
+    std::printf("database: %s\n", cfg.displayUrl().toUtf8().constData());
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("item entry: scan to line written / two selects", "BM_ItemEntry_ScanToLineWritten/min_time:3.000",
+                        "BM_ItemEntry_TwoBareSelects/min_time:3.000");
+    reporter.printRatio("posting a 20-line slip / bare inserts", "BM_Posting20_SalePosting/min_time:3.000",
+                        "BM_Posting20_BareInserts/min_time:3.000");
+    world.form.reset();
+    return world.messages.errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/DbConfig.h"
+#include "db/Messages.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+// Message boxes a benchmark never shows; a failure is printed instead.
+class PrintingMessages : public Messages
+{
+public:
+    void error(const QString& text, const QString& caption) override;
+    void warning(const QString& text, const QString& caption) override { error(text, caption); }
+    void info(const QString&, const QString&) override {}
+    void plain(const QString&, const QString&) override {}
+    bool ask(const QString&, const QString&) override { return true; }
+    void question(const QString& text, const QString& caption) override { error(text, caption); }
+    int errors = 0;
+};
+
+// The database a benchmark runs on: POS_BENCH_DB (a URL) when set, otherwise a
+// SQLite file under /tmp filled once by the generator with 50 stores, 1,000
+// styles and 365 days. Exits the program when it cannot be had.
+DbConfig BenchDatabase();
+
+// Console output as usual, plus the mean time per iteration of every run, so
+// that a benchmark can report ratios against a floor measured in the same run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    double nanosPerIteration(const std::string& name) const;
+    void printRatio(const char* label, const std::string& measured, const std::string& floor) const;
+
+private:
+    std::map<std::string, double> m_nanos;
+};

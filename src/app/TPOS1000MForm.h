@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenuBar;
+class QToolBar;
+struct AppServices;
+
+// What the work menu can open. The program hands the menu this catalogue,
+// so the menu knows screens only by their form id.
+struct ScreenCatalog
+{
+    std::function<bool(const QString& formId)> available;
+    std::function<QWidget*(const QString& formId)> create;
+};
+
+// The work menu ("[ 작 업 메 뉴]"): a borderless strip at the top left of the
+// screen with the menu bar and the tool bar. Each item opens a new window of
+// its screen; closing the menu in any way hands back to the sales screen.
+class TPOS1000MForm : public QWidget
+{
+    Q_OBJECT
+public:
+    TPOS1000MForm(AppServices& services, ScreenCatalog catalog, QWidget* parent = nullptr);
+
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    // The action of a menu item by its caption ("입  점  조  회"), or null.
+    QAction* item(const QString& caption) const;
+    // Opens a new window of a screen; returns it, or null when it cannot be had.
+    QWidget* open(const QString& formId);
+    void openNotices();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AppServices& m_services;
+    ScreenCatalog m_catalog;
+    QMenuBar* m_menuBar;
+    QToolBar* m_toolBar;
+    int m_opened = 0;
+};
