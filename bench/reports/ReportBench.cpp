@@ -1,26 +1,24 @@
 // Report benchmarks on `pos-admin generate` data (50 stores, 1,000 styles,
-// 365 days):
+// 365 days; POS_BENCH_DB or the shared SQLite file, see BenchSupport):
 // - the daily settlement against its own two statements run bare, in
 //   alternation, reported as a ratio (goal: within 1.1);
 // - filling a 100,000-row sheet, with and without a view on screen, and
 //   scrolling that view; writing it as CSV and XLSX.
-//
-// The data: POS_BENCH_DB_URL (sqlite:PATH or postgresql://...) when set, used
-// as it is; otherwise a SQLite file (POS_BENCH_SQLITE, default
-// /tmp/pos-bench-reports.db) generated on the first run and kept.
 #include "reports/DailySettlement.h"
 #include "reports/SheetExport.h"
 #include "reports/SheetModel.h"
 #include "reports/SheetView.h"
+
+#include "BenchSupport.h"
 
 #include "db/DbConfig.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -41,23 +39,6 @@ struct BenchData
 
 BenchData* g_data = nullptr;
 
-bool generate(const QString& url, QString* error)
-{
-    std::fprintf(stderr, "generating %s (50 stores, 1000 styles, 365 days) ...\n", qPrintable(url));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(POS_ADMIN_PATH),
-            {QStringLiteral("generate"), QStringLiteral("--db"), url, QStringLiteral("--stores"),
-             QStringLiteral("50"), QStringLiteral("--styles"), QStringLiteral("1000"),
-             QStringLiteral("--days"), QStringLiteral("365"), QStringLiteral("--force")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        *error =
-            QStringLiteral("pos-admin generate failed: ") + QString::fromLocal8Bit(p.readAllStandardOutput());
-        return false;
-    }
-    return true;
-}
-
 QString firstValue(Session& s, const QString& sql)
 {
     Statement st(s, sql);
@@ -67,18 +48,7 @@ QString firstValue(Session& s, const QString& sql)
 BenchData* openData()
 {
     auto* d = new BenchData;
-    QString url = qEnvironmentVariable("POS_BENCH_DB_URL");
-    if (url.isEmpty()) {
-        QString path = qEnvironmentVariable("POS_BENCH_SQLITE");
-        if (path.isEmpty())
-            path = QStringLiteral("/tmp/pos-bench-reports.db");
-        url = QStringLiteral("sqlite:") + path;
-        if (!QFile::exists(path) && !generate(url, &d->error))
-            return d;
-    }
-    DbConfig config;
-    if (!parseDbUrl(url, &config, &d->error) || !resolvePassword(&config, QString(), &d->error))
-        return d;
+    const DbConfig config = BenchDatabase();
     d->session = std::make_unique<Session>();
     if (!d->session->connect(config)) {
         d->error = d->session->lastError();
@@ -92,7 +62,7 @@ BenchData* openData()
     const QDate b = QDate::fromString(last, QStringLiteral("yyyyMMdd"));
     d->date = a.addDays(a.daysTo(b) / 2).toString(QStringLiteral("yyyyMMdd"));
     if (d->store.isEmpty() || !a.isValid())
-        d->error = QStringLiteral("no generated sales in ") + url;
+        d->error = QStringLiteral("no generated sales in ") + config.displayUrl();
     std::fprintf(stderr, "data: %s, store %s, date %s\n", qPrintable(config.displayUrl()),
                  qPrintable(d->store), qPrintable(d->date));
     return d;
