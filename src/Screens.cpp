@@ -1,6 +1,7 @@
 #include "Screens.h"
 
 #include "app/AppServices.h"
+#include "reports/TPOS2010RFORM.h"
 #include "stock/TPOS1020MForm.h"
 #include "stock/TPOS1030MForm.h"
 
@@ -14,6 +15,7 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
     static const QHash<QString, Maker> screens = {
         {QStringLiteral("TPOS1020MForm"), [](AppServices& s) { return new TPOS1020MForm(s); }},
         {QStringLiteral("TPOS1030MForm"), [](AppServices& s) { return new TPOS1030MForm(s); }},
+        {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
     };
     ScreenCatalog catalog;
     catalog.available = [](const QString& formId) { return screens.contains(formId); };

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -45,45 +46,83 @@ struct World
 
 World* g_world = nullptr;
 
+// The two selects of product entry through bare prepared queries: the floor.
+class BareSelects
+{
+public:
+    explicit BareSelects(World& w) : m_w(w), m_detail(w.session.database()), m_prices(w.session.database())
+    {
+        ItemLookup shapes(w.session, *w.trace);
+        for (QSqlQuery* q : {&m_detail, &m_prices}) {
+            q->setForwardOnly(true);
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        }
+        m_detail.prepare(shapes.detailSql());
+        m_prices.prepare(shapes.priceSql());
+    }
+    void run(const QString& code)
+    {
+        m_detail.bindValue(0, code.left(8));
+        m_detail.bindValue(1, code.mid(8, 2));
+        m_detail.bindValue(2, code.mid(10, 3));
+        m_detail.exec();
+        while (m_detail.next())
+            benchmark::DoNotOptimize(m_detail.value(1));
+        m_prices.bindValue(0, code.left(8));
+        m_prices.bindValue(1, code.mid(8, 2));
+        m_prices.bindValue(2, m_w.context.StoreCode);
+        m_prices.bindValue(3, m_w.context.WorkDate);
+        m_prices.bindValue(4, m_w.context.WorkDate);
+        m_prices.exec();
+        while (m_prices.next())
+            for (int c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(m_prices.value(c));
+    }
+
+private:
+    World& m_w;
+    QSqlQuery m_detail;
+    QSqlQuery m_prices;
+};
+
 void BM_ItemEntry_TwoBareSelects(benchmark::State& state)
 {
     World& w = *g_world;
-    QString detailSql, priceSql;
-    QStringList names;
-    ItemLookup probe(w.session, *w.trace);
-    Statement d(w.session, QStringLiteral("SELECT 사이즈위치, 브랜드 FROM 영업작지디테일 "
-                                          "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 사이즈 = :p_사이즈"));
-    Statement p(w.session, QStringLiteral("SELECT 판매구분, 매장수수료율, 중간수수료율, 할인율, 최초판매단가, 현판매단가, "
-                                          "품번, 색상, 균일품번, 균일색상 FROM 영업제품단가 "
-                                          "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 매장코드 = :p_매장코드 "
-                                          "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
-                                          "ORDER BY 판매구분 DESC"));
-    QSqlQuery qd(w.session.database());
-    QSqlQuery qp(w.session.database());
-    for (QSqlQuery* q : {&qd, &qp}) {
-        q->setForwardOnly(true);
-        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    }
-    qd.prepare(d.positionalSql());
-    qp.prepare(p.positionalSql());
+    BareSelects bare(w);
+    for (auto _ : state)
+        bare.run(w.randomCode());
+}
+
+// Entry and floor alternate scan by scan, so that the ratio does not depend
+// on what else the machine did between two separate benchmarks.
+void BM_ItemEntry_PairedRatio(benchmark::State& state)
+{
+    World& w = *g_world;
+    BareSelects bare(w);
+    QLineEdit* input = w.form->findChild<QLineEdit*>(QStringLiteral("inputBox"));
+    w.form->discardSlip();
+    qint64 floorNs = 0;
+    qint64 entryNs = 0;
+    int lines = 0;
+    QElapsedTimer t;
     for (auto _ : state) {
         const QString code = w.randomCode();
-        qd.bindValue(0, code.left(8));
-        qd.bindValue(1, code.mid(8, 2));
-        qd.bindValue(2, code.mid(10, 3));
-        qd.exec();
-        while (qd.next())
-            benchmark::DoNotOptimize(qd.value(1));
-        qp.bindValue(0, code.left(8));
-        qp.bindValue(1, code.mid(8, 2));
-        qp.bindValue(2, w.context.StoreCode);
-        qp.bindValue(3, w.context.WorkDate);
-        qp.bindValue(4, w.context.WorkDate);
-        qp.exec();
-        while (qp.next())
-            for (int c = 0; c < 10; ++c)
-                benchmark::DoNotOptimize(qp.value(c));
+        t.start();
+        bare.run(code);
+        floorNs += t.nsecsElapsed();
+        input->setText(code);
+        t.start();
+        w.form->processEnter();
+        entryNs += t.nsecsElapsed();
+        if (++lines == 20) {
+            w.form->discardSlip();
+            lines = 0;
+        }
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["floor_us"] = static_cast<double>(floorNs) / n / 1e3;
+    state.counters["entry_us"] = static_cast<double>(entryNs) / n / 1e3;
+    state.counters["ratio"] = floorNs > 0 ? static_cast<double>(entryNs) / static_cast<double>(floorNs) : 0;
 }
 
 void BM_ItemEntry_ScanToLineWritten(benchmark::State& state)
@@ -93,7 +132,10 @@ void BM_ItemEntry_ScanToLineWritten(benchmark::State& state)
     w.form->discardSlip();
     int lines = 0;
     for (auto _ : state) {
+        // The scanner types the code into the box; the entry starts at its Enter.
+        state.PauseTiming();
         input->setText(w.randomCode());
+        state.ResumeTiming();
         w.form->processEnter();
         if (++lines == 20) {
             state.PauseTiming();
@@ -202,17 +244,20 @@ void BM_Posting20_SalePosting(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ItemEntry_TwoBareSelects)->Unit(benchmark::kMicrosecond)->MinTime(3);
-BENCHMARK(BM_ItemEntry_ScanToLineWritten)->Unit(benchmark::kMicrosecond)->MinTime(3);
-BENCHMARK(BM_Posting20_BareInserts)->Unit(benchmark::kMicrosecond)->MinTime(3);
-BENCHMARK(BM_Posting20_SalePosting)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_ItemEntry_TwoBareSelects)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_ItemEntry_PairedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_ItemEntry_ScanToLineWritten)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_Posting20_BareInserts)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_Posting20_SalePosting)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = BenchArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
 
     World world;
     g_world = &world;
@@ -234,10 +279,10 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("item entry: scan to line written / two selects", "BM_ItemEntry_ScanToLineWritten/min_time:3.000",
-                        "BM_ItemEntry_TwoBareSelects/min_time:3.000");
-    reporter.printRatio("posting a 20-line slip / bare inserts", "BM_Posting20_SalePosting/min_time:3.000",
-                        "BM_Posting20_BareInserts/min_time:3.000");
+    reporter.printRatio("item entry: scan to line written / two selects", "BM_ItemEntry_ScanToLineWritten/min_time:1.000",
+                        "BM_ItemEntry_TwoBareSelects/min_time:1.000");
+    reporter.printRatio("posting a 20-line slip / bare inserts", "BM_Posting20_SalePosting/min_time:1.000",
+                        "BM_Posting20_BareInserts/min_time:1.000");
     world.form.reset();
     return world.messages.errors == 0 ? 0 : 1;
 }

@@ -81,8 +81,10 @@ int main(int argc, char** argv)
                 bool ok = false;
                 QString number = NextSlipNumber(session, ctx.StoreCode, ctx.WorkDate, &ok);
                 const QString read = number;
-                if (!ok || posting.post(slip, QString(), &number) != SalePosting::Result::Posted)
+                if (!ok || posting.post(slip, QString(), &number) != SalePosting::Result::Posted) {
                     ++failures;
+                    std::fprintf(stderr, "failed: %s\n", posting.lastError().toUtf8().constData());
+                }
                 if (number != read)
                     ++renumbered;
             }

@@ -69,13 +69,19 @@ DbConfig BenchDatabase()
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-        if (r.iterations > 0)
-            m_nanos[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                           (r.time_unit == benchmark::kMicrosecond   ? 1e3
-                                            : r.time_unit == benchmark::kMillisecond ? 1e6
-                                            : r.time_unit == benchmark::kSecond      ? 1e9
-                                                                                     : 1.0);
+    for (const Run& r : runs) {
+        const double nanos = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond   ? 1e3
+                                                        : r.time_unit == benchmark::kMillisecond ? 1e6
+                                                        : r.time_unit == benchmark::kSecond      ? 1e9
+                                                                                                 : 1.0);
+        // With repetitions the median stands for the benchmark; a single run stands for itself.
+        if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+            m_nanos[r.run_name.str()] = nanos;
+            m_medians.insert(r.run_name.str());
+        } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !m_medians.count(r.run_name.str())) {
+            m_nanos[r.run_name.str()] = nanos;
+        }
+    }
 }
 
 double RatioReporter::nanosPerIteration(const std::string& name) const
@@ -90,5 +96,22 @@ void RatioReporter::printRatio(const char* label, const std::string& measured, c
     const double f = nanosPerIteration(floor);
     if (m <= 0 || f <= 0)
         return;
-    std::printf("%-48s %10.1f us vs floor %10.1f us  ratio %.3f\n", label, m / 1e3, f / 1e3, m / f);
+    std::printf("%-52s %10.1f us vs floor %10.1f us  ratio %.3f\n", label, m / 1e3, f / 1e3, m / f);
+}
+
+std::vector<char*> BenchArguments(int argc, char** argv)
+{
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args(argv, argv + argc);
+    bool repeated = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0)
+            repeated = true;
+    if (!repeated) {
+        args.push_back(repetitions);
+        args.push_back(aggregates);
+    }
+    args.push_back(nullptr);
+    return args;
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 // Message boxes a benchmark never shows; a failure is printed instead.
@@ -28,8 +29,13 @@ public:
 // styles and 365 days. Exits the program when it cannot be had.
 DbConfig BenchDatabase();
 
-// Console output as usual, plus the mean time per iteration of every run, so
-// that a benchmark can report ratios against a floor measured in the same run.
+// Google Benchmark's arguments with this project's defaults added: five
+// repetitions reported as aggregates, unless the command line says otherwise.
+std::vector<char*> BenchArguments(int argc, char** argv);
+
+// Console output as usual, plus the time per iteration of every benchmark (the
+// median when it was repeated), so that a program can report ratios against a
+// floor measured in the same run.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -39,4 +45,5 @@ public:
 
 private:
     std::map<std::string, double> m_nanos;
+    std::set<std::string> m_medians;
 };

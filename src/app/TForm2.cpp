@@ -72,7 +72,7 @@ TForm2::TForm2(AppServices& services, const QString& storeCode, QWidget* parent)
     m_list->setAlignCenterCols({"0"});
     m_list->setAlignLeftCols({"1"});
     m_list->setAlignRightCols({"2"});
-    connect(m_list, &QTableWidget::cellClicked, this, [this](int, int) { showCurrentNotice(); });
+    connect(m_list, &TXStrGrid::cellClicked, this, [this](int, int) { showCurrentNotice(); });
 
     m_title->setObjectName(QStringLiteral("titleBox"));
     m_title->setReadOnly(true);

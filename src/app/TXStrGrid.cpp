@@ -1,11 +1,148 @@
 #include "app/TXStrGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+// The grid's cells: rows of text in grid coordinates, row 0 the header row
+// and, with a fixed column, column 0 the row labels.
+class TXStrGridModel : public QAbstractTableModel
+{
+public:
+    explicit TXStrGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int fixedCols = 1;
+    QVector<QVector<QString>> cells = QVector<QVector<QString>>(1);
+    int gridCols = 1;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(cells.size()) - 1;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : gridCols - fixedCols;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
+            return {};
+        return text(index.row() + 1, index.column() + fixedCols);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        setText(index.row() + 1, index.column() + fixedCols, value.toString());
+        return true;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        if (o == Qt::Horizontal)
+            return text(0, section + fixedCols);
+        return fixedCols == 1 ? text(section + 1, 0) : QString();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    }
+
+    QString text(int row, int col) const
+    {
+        if (row < 0 || row >= cells.size() || col < 0 || col >= cells[row].size())
+            return QString();
+        return cells[row][col];
+    }
+    void setText(int row, int col, const QString& t)
+    {
+        if (row < 0 || row >= cells.size() || col < 0 || col >= gridCols || cells[row][col] == t)
+            return;
+        cells[row][col] = t;
+        if (row == 0) {
+            if (col >= fixedCols)
+                emit headerDataChanged(Qt::Horizontal, col - fixedCols, col - fixedCols);
+        } else if (col < fixedCols) {
+            emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+        } else {
+            const QModelIndex i = index(row - 1, col - fixedCols);
+            emit dataChanged(i, i, {Qt::DisplayRole});
+        }
+    }
+    void setGridRows(int rows)
+    {
+        rows = std::max(1, rows);
+        const int old = static_cast<int>(cells.size());
+        if (rows > old) {
+            beginInsertRows(QModelIndex(), old - 1, rows - 2);
+            cells.resize(rows, QVector<QString>(gridCols));
+            endInsertRows();
+        } else if (rows < old) {
+            beginRemoveRows(QModelIndex(), rows - 1, old - 2);
+            cells.resize(rows);
+            endRemoveRows();
+        }
+    }
+    void setGridCols(int cols)
+    {
+        cols = std::max(fixedCols, cols);
+        const int oldTable = gridCols - fixedCols;
+        const int newTable = cols - fixedCols;
+        auto resizeAll = [this, cols] {
+            gridCols = cols;
+            for (QVector<QString>& r : cells)
+                r.resize(cols);
+        };
+        if (newTable > oldTable) {
+            beginInsertColumns(QModelIndex(), oldTable, newTable - 1);
+            resizeAll();
+            endInsertColumns();
+        } else if (newTable < oldTable) {
+            beginRemoveColumns(QModelIndex(), newTable, oldTable - 1);
+            resizeAll();
+            endRemoveColumns();
+        } else {
+            resizeAll();
+        }
+    }
+    void setFixed(int fixed)
+    {
+        beginResetModel();
+        fixedCols = fixed;
+        endResetModel();
+    }
+    void replace(const QVector<QVector<QString>>& rows, int changedFrom)
+    {
+        const int old = static_cast<int>(cells.size());
+        const int now = static_cast<int>(rows.size());
+        if (now > old) {
+            beginInsertRows(QModelIndex(), old - 1, now - 2);
+            cells = rows;
+            endInsertRows();
+        } else if (now < old) {
+            beginRemoveRows(QModelIndex(), now - 1, old - 2);
+            cells = rows;
+            endRemoveRows();
+        } else {
+            cells = rows;
+        }
+        const int from = std::max(1, std::min(changedFrom, now - 1));
+        if (changedFrom <= 0)
+            emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        if (now > 1 && from <= now - 1) {
+            emit dataChanged(index(from - 1, 0), index(now - 2, std::max(0, columnCount() - 1)), {Qt::DisplayRole});
+            if (fixedCols == 1)
+                emit headerDataChanged(Qt::Vertical, from - 1, now - 2);
+        }
+    }
+};
 
 // Headers drawn by the grid itself, so that fixed cells take the same colours
 // and alignment rules as the others.
@@ -23,9 +160,8 @@ protected:
     {
         const int row = orientation() == Qt::Horizontal ? 0 : logicalIndex + 1;
         const int col = orientation() == Qt::Horizontal ? logicalIndex + m_grid->FixedCols() : 0;
-        int state = TXStrGrid::Fixed;
         painter->save();
-        m_grid->drawCell(painter, rect, row, col, state);
+        m_grid->drawCell(painter, rect, row, col, TXStrGrid::Fixed);
         painter->setPen(palette().color(QPalette::Mid));
         painter->drawLine(rect.topRight(), rect.bottomRight());
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -70,9 +206,10 @@ bool listed(const QStringList& cols, int col)
 } // namespace
 
 TXStrGrid::TXStrGrid(QWidget* parent)
-    : QTableWidget(parent), m_hHeader(new TXHeaderView(Qt::Horizontal, this)),
+    : QTableView(parent), m_model(new TXStrGridModel(this)), m_hHeader(new TXHeaderView(Qt::Horizontal, this)),
       m_vHeader(new TXHeaderView(Qt::Vertical, this))
 {
+    setModel(m_model);
     setHorizontalHeader(m_hHeader);
     setVerticalHeader(m_vHeader);
     m_vHeader->setSectionResizeMode(QHeaderView::Fixed);
@@ -83,8 +220,8 @@ TXStrGrid::TXStrGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setWordWrap(false);
     setDefaultRowHeight(21);
-    setColumnCount(4);
-    setRowCount(4);
+    setGridColCount(5);
+    setGridRowCount(5);
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
         if (b->metaObject()->className() == QByteArrayLiteral("QTableCornerButton")) {
             m_cornerButton = b;
@@ -92,6 +229,14 @@ TXStrGrid::TXStrGrid(QWidget* parent)
         }
     }
     installEventFilter(this);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column()); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                emit currentCellChanged(now.row(), now.column(), before.row(), before.column());
+            });
 }
 
 bool TXStrGrid::eventFilter(QObject* watched, QEvent* event)
@@ -106,7 +251,7 @@ bool TXStrGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == this && event->type() == QEvent::KeyPress)
         emit gridKeyPressed(static_cast<QKeyEvent*>(event));
-    return QTableWidget::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
 void TXStrGrid::repaintAll()
@@ -128,6 +273,8 @@ void TXStrGrid::applyHCol()
 {
     for (int c = 0; c < gridColCount(); ++c)
         setCell(0, c, c < m_hcol.size() ? m_hcol[c] : QString());
+    if (m_cornerButton)
+        m_cornerButton->update();
 }
 
 void TXStrGrid::setHRow(const QStringList& texts)
@@ -184,78 +331,79 @@ void TXStrGrid::setAlignRightCols(const QStringList& cols)
     repaintAll();
 }
 
-void TXStrGrid::setGridRowCount(int rows)
-{
-    const int old = rowCount();
-    setRowCount(std::max(0, rows - 1));
-    // New rows start without a row label (the table would number them itself).
-    for (int r = old; r < rowCount(); ++r)
-        setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
-}
-
 void TXStrGrid::setFixedCols(int cols)
 {
-    const int total = gridColCount();
     m_fixedCols = cols > 0 ? 1 : 0;
+    m_model->setFixed(m_fixedCols);
     m_vHeader->setVisible(m_fixedCols == 1);
-    setGridColCount(total);
-    applyHCol();
+}
+
+int TXStrGrid::gridRowCount() const
+{
+    return static_cast<int>(m_model->cells.size());
+}
+
+void TXStrGrid::setGridRowCount(int rows)
+{
+    m_model->setGridRows(rows);
+}
+
+int TXStrGrid::gridColCount() const
+{
+    return m_model->gridCols;
 }
 
 void TXStrGrid::setGridColCount(int cols)
 {
-    const int old = columnCount();
-    setColumnCount(std::max(0, cols - m_fixedCols));
-    for (int c = old; c < columnCount(); ++c)
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    m_model->setGridCols(cols);
+}
+
+int TXStrGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int TXStrGrid::columnCount() const
+{
+    return m_model->columnCount();
 }
 
 QString TXStrGrid::cell(int row, int col) const
 {
-    if (row < 0 || col < 0 || row >= gridRowCount() || col >= gridColCount())
-        return QString();
-    if (m_fixedCols == 1 && row == 0 && col == 0)
-        return m_corner;
-    const QTableWidgetItem* item = row == 0                      ? horizontalHeaderItem(tableCol(col))
-                                   : (m_fixedCols == 1 && col == 0) ? verticalHeaderItem(row - 1)
-                                                                    : this->item(row - 1, tableCol(col));
-    return item ? item->text() : QString();
+    return m_model->text(row, col);
 }
 
 void TXStrGrid::setCell(int row, int col, const QString& text)
 {
-    if (row < 0 || col < 0 || row >= gridRowCount() || col >= gridColCount())
+    m_model->setText(row, col, text);
+    if (row == 0 && col == 0 && m_cornerButton)
+        m_cornerButton->update();
+}
+
+void TXStrGrid::setRows(const QVector<QVector<QString>>& rows, int changedFrom)
+{
+    if (rows.isEmpty())
         return;
-    if (m_fixedCols == 1 && row == 0 && col == 0) {
-        m_corner = text;
-        if (m_cornerButton)
-            m_cornerButton->update();
-        return;
-    }
-    if (row == 0) {
-        QTableWidgetItem* item = horizontalHeaderItem(tableCol(col));
-        if (!item)
-            setHorizontalHeaderItem(tableCol(col), new QTableWidgetItem(text));
-        else
-            item->setText(text);
-        return;
-    }
-    if (m_fixedCols == 1 && col == 0) {
-        QTableWidgetItem* item = verticalHeaderItem(row - 1);
-        if (!item)
-            setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
-        else
-            item->setText(text);
-        return;
-    }
-    QTableWidgetItem* item = this->item(row - 1, tableCol(col));
-    if (!item) {
-        if (text.isEmpty())
-            return;
-        setItem(row - 1, tableCol(col), new QTableWidgetItem(text));
-    } else {
-        item->setText(text);
-    }
+    if (rows.first().size() != gridColCount())
+        setGridColCount(static_cast<int>(rows.first().size()));
+    m_model->replace(rows, changedFrom);
+    if (changedFrom <= 0 && m_cornerButton)
+        m_cornerButton->update();
+}
+
+int TXStrGrid::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+int TXStrGrid::currentColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void TXStrGrid::setCurrentCell(int row, int column)
+{
+    setCurrentIndex(m_model->index(row, column));
 }
 
 int TXStrGrid::gridRow() const
@@ -281,6 +429,8 @@ void TXStrGrid::setGridCol(int col)
 void TXStrGrid::setCurrent(int row, int col)
 {
     if (row < 1 || col < m_fixedCols || row >= gridRowCount() || col >= gridColCount())
+        return;
+    if (currentRow() == row - 1 && currentColumn() == tableCol(col))
         return;
     setCurrentCell(row - 1, tableCol(col));
     repaintAll();

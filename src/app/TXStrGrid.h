@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QFont>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
+#include <QVector>
 
 #include <functional>
 
 class TXHeaderView;
+class TXStrGridModel;
 
 // The string grid every list screen uses. Coordinates are those of a grid
 // with one fixed header row and one fixed first column: row 0 is the header
@@ -15,11 +17,14 @@ class TXHeaderView;
 // fixed first column (shown by the vertical header), and the cells proper
 // start at (1, 1). The row count includes the header row.
 //
+// The cells are text held by the grid's own model (no object per cell); a
+// screen that keeps its rows elsewhere hands them over with setRows.
+//
 // Drawing: OnGetCellColor may set each cell's background and font; the
 // alignment is left, then AlignLeftCols, AlignCenterCols, AlignRightCols (the
 // later list wins), then FixedColsAlignment for the fixed column below the
 // header and FixedRowsAlignment for the header row, then OnGetAlignment.
-class TXStrGrid : public QTableWidget
+class TXStrGrid : public QTableView
 {
     Q_OBJECT
     Q_PROPERTY(QStringList HCol READ HCol WRITE setHCol)
@@ -63,9 +68,9 @@ public:
     void setFixedCols(int cols);
 
     // Grid coordinates.
-    int gridRowCount() const { return rowCount() + 1; }
+    int gridRowCount() const;
     void setGridRowCount(int rows);
-    int gridColCount() const { return columnCount() + m_fixedCols; }
+    int gridColCount() const;
     void setGridColCount(int cols);
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
@@ -78,6 +83,19 @@ public:
     int gridColWidth(int col) const;
     void setDefaultRowHeight(int height);
 
+    // Replaces every row (row 0 the header texts; each row as many cells as the
+    // grid has columns). Rows before `changedFrom` are taken to be unchanged.
+    // The rows are shared, not copied, until either side changes them.
+    void setRows(const QVector<QVector<QString>>& rows, int changedFrom = 0);
+
+    // Table coordinates (no header row or fixed column), as a table widget counts them.
+    int rowCount() const;
+    int columnCount() const;
+    void setRowCount(int rows) { setGridRowCount(rows + 1); }
+    void setColumnCount(int cols) { setGridColCount(cols + m_fixedCols); }
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int column);
     // The alignment the grid chooses for a cell, after every rule above.
     Qt::Alignment cellAlignment(int row, int col) const;
     // Paints one cell as the grid does; used for the cells, both headers and the corner.
@@ -86,6 +104,10 @@ public:
 signals:
     // A key the grid did not use, seen before anything else handles it.
     void gridKeyPressed(QKeyEvent* event);
+    // Clicks and the current cell, in table coordinates.
+    void cellClicked(int row, int column);
+    void cellDoubleClicked(int row, int column);
+    void currentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,7 +122,6 @@ private:
     int m_fixedCols = 1;
     QStringList m_hcol;
     QStringList m_hrow;
-    QString m_corner;
     bool m_grid3d = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     Qt::Alignment m_fixedColsAlignment = Qt::AlignHCenter;
@@ -108,6 +129,7 @@ private:
     QStringList m_alignLeft;
     QStringList m_alignCenter;
     QStringList m_alignRight;
+    TXStrGridModel* m_model;
     TXHeaderView* m_hHeader;
     TXHeaderView* m_vHeader;
     QWidget* m_cornerButton = nullptr;

@@ -168,16 +168,23 @@ void WaitPanel::stop()
     hide();
 }
 
-NumberEdit::NumberEdit(QWidget* parent, const QString& pattern) : QLineEdit(parent), m_pattern(pattern)
+NumberEdit::NumberEdit(QWidget* parent, const QString& pattern) : QLabel(parent), m_pattern(pattern)
 {
-    setReadOnly(true);
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMargin(2);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setNumber(Fixed4());
 }
 
 void NumberEdit::setNumber(Fixed4 value)
 {
-    setText(value.format(m_pattern));
+    const QString text = value.format(m_pattern);
+    if (text != this->text())
+        setText(text);
 }
 
 Fixed4 NumberEdit::number() const

@@ -3,13 +3,13 @@
 #include "db/Fixed4.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 class Messages;
 class QCalendarWidget;
 class QComboBox;
-class QLabel;
 class QProgressBar;
 
 // A line edit that turns the letters a to z into capitals as they are typed
@@ -95,8 +95,10 @@ private:
     QProgressBar* m_animation;
 };
 
-// A right-aligned box that shows a number with "#,0" (or another pattern).
-class NumberEdit : public QLineEdit
+// A read-only, right-aligned box that shows a number with "#,0" (or another
+// pattern). It draws like an edit box but lays its text out only when painted,
+// so totals recomputed on every scan cost almost nothing.
+class NumberEdit : public QLabel
 {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -140,6 +141,34 @@ void Statement::setSql(const QString& sql)
     ParsePlaceholders(sql, &m_positionalSql, &m_occurrences);
 }
 
+void Statement::store(const QString& name, const Value& v)
+{
+    auto it = m_values.find(name);
+    if (it != m_values.end()) {
+        *it = v;
+        return;
+    }
+    // Names match without regard to case, as the database's own parameters do.
+    for (auto i = m_values.begin(); i != m_values.end(); ++i) {
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0) {
+            m_values.erase(i);
+            break;
+        }
+    }
+    m_values.insert(name, v);
+}
+
+const Statement::Value* Statement::findValue(const QString& name) const
+{
+    const auto it = m_values.constFind(name);
+    if (it != m_values.cend())
+        return &*it;
+    for (auto i = m_values.cbegin(); i != m_values.cend(); ++i)
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0)
+            return &*i;
+    return nullptr;
+}
+
 void Statement::bindText(const QString& name, const QString& value)
 {
     Value v;
@@ -147,7 +176,7 @@ void Statement::bindText(const QString& name, const QString& value)
         v.type = Value::Type::Text;
         v.text = value;
     }
-    m_values.insert(key(name), v);
+    store(name, v);
 }
 
 void Statement::bindInt(const QString& name, qint64 value)
@@ -155,7 +184,7 @@ void Statement::bindInt(const QString& name, qint64 value)
     Value v;
     v.type = Value::Type::Int;
     v.integer = value;
-    m_values.insert(key(name), v);
+    store(name, v);
 }
 
 void Statement::bindDecimal(const QString& name, Fixed4 value)
@@ -163,12 +192,12 @@ void Statement::bindDecimal(const QString& name, Fixed4 value)
     Value v;
     v.type = Value::Type::Decimal;
     v.decimal = value;
-    m_values.insert(key(name), v);
+    store(name, v);
 }
 
 void Statement::bindNull(const QString& name)
 {
-    m_values.insert(key(name), Value());
+    store(name, Value());
 }
 
 QVariant Statement::toVariant(const Value& v) const
@@ -231,8 +260,10 @@ bool Statement::run(bool select)
         m_lastError = QStringLiteral("데이터베이스에 연결되어 있지 않습니다.");
         return false;
     }
+    QVarLengthArray<const Value*, 32> values;
     for (const QString& name : std::as_const(m_occurrences)) {
-        if (!m_values.contains(key(name))) {
+        values.append(findValue(name));
+        if (!values.last()) {
             m_lastError = QStringLiteral("값이 지정되지 않은 매개변수: %1").arg(name);
             return false;
         }
@@ -254,31 +285,40 @@ bool Statement::run(bool select)
         if (!prepare())
             return false;
         for (int i = 0; i < m_occurrences.size(); ++i)
-            m_query->bindValue(i, toVariant(m_values.value(key(m_occurrences[i]))));
+            m_query->bindValue(i, toVariant(*values[i]));
         ran = m_query->exec();
     }
     if (!ran) {
+        // The prepared statement stays valid; a lost connection is noticed by
+        // the session's next connect, which prepares everything anew.
         m_lastError = m_query->lastError().text();
         m_query->finish();
-        // A failed statement may leave a server-side prepared statement in a
-        // bad state (an aborted transaction on PostgreSQL); prepare anew next time.
-        m_query.reset();
         return false;
     }
     m_rowsAffected = m_query->numRowsAffected();
     if (select) {
-        const QSqlRecord rec = m_query->record();
-        m_columns.clear();
-        m_columnIndex.clear();
-        QVector<bool> numeric(rec.count());
-        for (int c = 0; c < rec.count(); ++c) {
-            m_columns << rec.fieldName(c);
-            m_columnIndex.insert(key(rec.fieldName(c)), c);
-            numeric[c] = isNumericType(rec.field(c).metaType().id());
-        }
-        while (m_query->next()) {
-            QVector<Cell> row(rec.count());
+        // The columns of a prepared select stay the same from one run to the next.
+        if (m_columnsFor != m_positionalSql || m_columnsGeneration != m_preparedGeneration || m_columns.isEmpty()) {
+            const QSqlRecord rec = m_query->record();
+            m_columns.clear();
+            m_columnIndex.clear();
+            m_numeric.resize(rec.count());
             for (int c = 0; c < rec.count(); ++c) {
+                m_columns << rec.fieldName(c);
+                if (!m_columnIndex.contains(rec.fieldName(c)))
+                    m_columnIndex.insert(rec.fieldName(c), c);
+                if (!m_columnIndex.contains(key(rec.fieldName(c))))
+                    m_columnIndex.insert(key(rec.fieldName(c)), c);
+                m_numeric[c] = isNumericType(rec.field(c).metaType().id());
+            }
+            m_columnsFor = m_positionalSql;
+            m_columnsGeneration = m_preparedGeneration;
+        }
+        const int columns = static_cast<int>(m_columns.size());
+        const QVector<bool>& numeric = m_numeric;
+        while (m_query->next()) {
+            QVector<Cell> row(columns);
+            for (int c = 0; c < columns; ++c) {
                 const QVariant v = m_query->value(c);
                 if (v.isNull())
                     continue;
@@ -334,6 +374,9 @@ bool Statement::first()
 
 int Statement::columnIndex(const QString& column) const
 {
+    const auto it = m_columnIndex.constFind(column);
+    if (it != m_columnIndex.cend())
+        return *it;
     return m_columnIndex.value(key(column), -1);
 }
 

@@ -85,6 +85,8 @@ private:
     };
 
     bool run(bool select);
+    void store(const QString& name, const Value& v);
+    const Value* findValue(const QString& name) const;
     bool prepare();
     QVariant toVariant(const Value& v) const;
     const Cell* cell(int column) const;
@@ -104,6 +106,9 @@ private:
     QVector<QVector<Cell>> m_rows;
     QStringList m_columns;
     QHash<QString, int> m_columnIndex;
+    QVector<bool> m_numeric;
+    QString m_columnsFor;
+    quint64 m_columnsGeneration = 0;
     int m_rowsAffected = 0;
     QString m_lastError;
 };

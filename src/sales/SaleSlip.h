@@ -56,6 +56,8 @@ public:
     SaleSlip();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // Every row, row 0 the headers; shared with whoever shows them.
+    const QVector<QVector<QString>>& rows() const { return m_rows; }
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString& text);
     int currentRow() const { return m_currentRow; }

@@ -8,6 +8,11 @@
 #include "db/StatementTrace.h"
 #include "db/WriteRecovery.h"
 
+#include <QDateTime>
+#include <QThread>
+
+#include <random>
+
 namespace {
 
 QString no4(qint64 n)
@@ -288,14 +293,21 @@ SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& custo
         }
     }
     // A number another counter took meanwhile is given up for the next free
-    // one. Each round loses only to a slip that was really stored, so the
-    // bound is never reached by counters that merely post at the same time.
-    for (int round = 0; round < 50; ++round) {
+    // one. Each round loses only to a slip that was really stored. Counters
+    // that keep colliding wait a little, longer each time and by a random
+    // amount, so that one of them does not lose every round to the others.
+    std::mt19937 jitter(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch()) ^
+                        static_cast<std::mt19937::result_type>(reinterpret_cast<quintptr>(this)));
+    for (int round = 0; round < 100; ++round) {
         const Attempt a = insertAll(slip, customerCode, *slipNumber);
         if (a == Attempt::Ok)
             return Result::Posted;
         if (a == Attempt::Failed)
             break;
+        if (round > 0) {
+            const int ceiling = std::min(100, 5 << std::min(round, 5));
+            QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(1, ceiling)(jitter)));
+        }
         bool ok = false;
         const QString next = NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok);
         if (!ok)

@@ -32,6 +32,9 @@ public:
     QList<PriceRow> prices(const QString& store, const QString& style, const QString& colour, const QString& date,
                            bool* ok);
     QString lastError() const { return m_error; }
+    // The two statements as sent to the driver (for benchmarks).
+    const QString& detailSql() const { return m_detail.positionalSql(); }
+    const QString& priceSql() const { return m_prices.positionalSql(); }
 
 private:
     const StatementTrace& m_trace;

@@ -136,6 +136,9 @@ void TPOS0000MForm::buildUi()
         m_grid->setGridColWidth(c, c < 35 ? kColumnWidths[c] : 45);
     m_grid->setDefaultRowHeight(21);
     m_grid->setFocusPolicy(Qt::ClickFocus);
+    // The current line is scrolled into view once the event loop runs, after
+    // the rows a scan added are laid out, not within the scan itself.
+    m_grid->setAutoScroll(false);
     m_grid->setAlignCenterCols({"1", "2", "3", "6", "10", "11", "12"});
     m_grid->setAlignRightCols({"4", "5", "7", "8", "9"});
     m_grid->setFixedColsAlignment(Qt::AlignHCenter);
@@ -144,13 +147,13 @@ void TPOS0000MForm::buildUi()
         const bool current = row == m_grid->gridRow() && col == m_grid->gridCol();
         brush = current ? QColor(Qt::white) : QColor(0xc0, 0xc0, 0xc0);
     };
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+    connect(m_grid, &TXStrGrid::currentCellChanged, this, [this](int row, int col) {
         if (m_syncing || row < 0)
             return;
         m_slip.setCurrent(row + 1, col + 1);
         m_grid->viewport()->update();
     });
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int, int) { m_input->setFocus(); });
+    connect(m_grid, &TXStrGrid::cellClicked, this, [this](int, int) { m_input->setFocus(); });
 
     // Customer area.
     m_customerNo = new QLineEdit(this);
@@ -467,15 +470,17 @@ void TPOS0000MForm::runShowSteps()
 void TPOS0000MForm::syncGrid()
 {
     m_syncing = true;
-    m_grid->setGridRowCount(m_slip.rowCount());
-    // Only the rows the last command changed are copied.
-    for (int r = std::max(1, m_slip.takeChangedFrom()); r < m_slip.rowCount(); ++r)
-        for (int c = 0; c < SaleSlip::ColumnCount; ++c)
-            m_grid->setCell(r, c, m_slip.cell(r, c));
+    // The grid shares the slip's rows; only the rows the last command changed are redrawn.
+    m_grid->setRows(m_slip.rows(), m_slip.takeChangedFrom());
     m_grid->setCurrent(m_slip.currentRow(), m_slip.currentCol());
     m_syncing = false;
-    m_grid->viewport()->update();
-    m_grid->verticalHeader()->viewport()->update();
+    if (!m_scrollPending) {
+        m_scrollPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scrollPending = false;
+            m_grid->scrollTo(m_grid->currentIndex());
+        });
+    }
 }
 
 void TPOS0000MForm::afterChange()
@@ -516,7 +521,8 @@ void TPOS0000MForm::failEntry(const QString& text, const QString& caption)
 bool TPOS0000MForm::productEntry()
 {
     const ProductCodeParts parts = SplitProductCode(m_input->text(), m_context.barcodeLayout, true);
-    m_input->setText(parts.normalized);
+    if (parts.normalized != m_input->text())
+        m_input->setText(parts.normalized);
     bool ok = false;
     const ItemLookup::Detail detail = m_lookup.detail(parts.style, parts.colour, parts.size, &ok);
     if (!ok) {

@@ -114,6 +114,7 @@ private:
     TPOS0000SForm* m_signOn = nullptr;
     bool m_closing = false;
     bool m_syncing = false;
+    bool m_scrollPending = false;
 
     QToolButton* m_hiddenButton;
     QLabel* m_title;

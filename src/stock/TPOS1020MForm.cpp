@@ -135,7 +135,7 @@ TPOS1020MForm::TPOS1020MForm(AppServices& services, QWidget* parent) : QWidget(p
     connect(m_date, &DateEdit::enterPressed, this, &TPOS1020MForm::search);
     connect(m_search, &QPushButton::clicked, this, &TPOS1020MForm::search);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_slips, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openSlip(row + 1); });
+    connect(m_slips, &TXStrGrid::cellDoubleClicked, this, [this](int row, int) { openSlip(row + 1); });
 
     m_date->setValue(m_services.context.WorkDate);
     m_date->setFocus();

@@ -156,7 +156,7 @@ TPOS1030MForm::TPOS1030MForm(AppServices& services, QWidget* parent)
     });
 
     connect(m_entry, &GridEntry::enterPressed, this, &TPOS1030MForm::onGridEnter);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    connect(m_grid, &TXStrGrid::cellClicked, this, [this](int row, int col) {
         if (col + 1 > ReturnCol::Quantity)
             m_grid->setCurrent(row + 1, ReturnCol::Style);
     });

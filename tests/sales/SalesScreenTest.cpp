@@ -84,8 +84,8 @@ TEST_F(SalesScreen, ScanningWritesPricedLinesAndTotals)
     EXPECT_EQ(grid()->cell(2, 6), QStringLiteral("30"));
     EXPECT_EQ(grid()->cell(2, 8), QStringLiteral("14,000"));
     EXPECT_EQ(grid()->cell(2, 10), QStringLiteral("1:할인"));
-    EXPECT_EQ(find<QLineEdit>("quantityTotal")->text(), QStringLiteral("2"));
-    EXPECT_EQ(find<QLineEdit>("amountTotal")->text(), QStringLiteral("24,000"));
+    EXPECT_EQ(find<QLabel>("quantityTotal")->text(), QStringLiteral("2"));
+    EXPECT_EQ(find<QLabel>("amountTotal")->text(), QStringLiteral("24,000"));
     EXPECT_TRUE(input()->text().isEmpty());
     EXPECT_EQ(label("prompt"), QStringLiteral("품번을 입력하세요....."));
     EXPECT_FALSE(traceFile(QStringLiteral("POS.SQL")).isEmpty());
@@ -121,7 +121,7 @@ TEST_F(SalesScreen, FunctionKeysWorkFromTheInputBox)
     key(Qt::Key_F2); // the current row is the last line now
     EXPECT_EQ(grid()->cell(2, 12), QStringLiteral("V"));
     EXPECT_EQ(grid()->cell(2, 5), QStringLiteral("-3"));
-    EXPECT_EQ(find<QLineEdit>("amountTotal")->text(), QStringLiteral("-20,000"));
+    EXPECT_EQ(find<QLabel>("amountTotal")->text(), QStringLiteral("-20,000"));
 
     key(Qt::Key_F6);
     typeEnter(QStringLiteral("10"));
@@ -200,7 +200,7 @@ TEST_F(SalesScreen, CustomerSearchPickListAndPoints)
     QTest::keyClick(pick, Qt::Key_Return);
     EXPECT_FALSE(pick->isVisible());
     EXPECT_EQ(find<QLineEdit>("customerNo")->text(), QStringLiteral("A1001-0002"));
-    EXPECT_EQ(find<QLineEdit>("points")->text(), QStringLiteral("1,590"));
+    EXPECT_EQ(find<QLabel>("points")->text(), QStringLiteral("1,590"));
 
     // A search that finds nobody keeps the customer taken before.
     name->clear();
@@ -208,7 +208,7 @@ TEST_F(SalesScreen, CustomerSearchPickListAndPoints)
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(messages().last().text, QStringLiteral("고객에 대한 정보가 존재 하지 않습니다"));
     EXPECT_EQ(find<QLineEdit>("customerNo")->text(), QStringLiteral("A1001-0002"));
-    EXPECT_EQ(find<QLineEdit>("points")->text(), QStringLiteral("1,590"));
+    EXPECT_EQ(find<QLabel>("points")->text(), QStringLiteral("1,590"));
 }
 
 TEST_F(SalesScreen, PostingClearsTheScreenAndShowsTheNextNumber)
@@ -227,7 +227,7 @@ TEST_F(SalesScreen, PostingClearsTheScreenAndShowsTheNextNumber)
     EXPECT_EQ(grid()->gridRowCount(), 2);
     EXPECT_EQ(label("slipLabel"), QStringLiteral("번호 : 0002"));
     EXPECT_TRUE(find<QLineEdit>("customerNo")->text().isEmpty());
-    EXPECT_EQ(find<QLineEdit>("amountTotal")->text(), QStringLiteral("0"));
+    EXPECT_EQ(find<QLabel>("amountTotal")->text(), QStringLiteral("0"));
 }
 
 TEST_F(SalesScreen, UnsavedSlipQuestionOnExit)

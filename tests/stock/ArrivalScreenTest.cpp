@@ -55,7 +55,7 @@ TEST_F(ArrivalScreen, SearchByEnterAndOpenTheThirdSlip)
     EXPECT_EQ(form.child<QLineEdit>("slipNumber")->text(), QStringLiteral("0001"));
     EXPECT_EQ(form.child<DateEdit>("slipDate")->value(), QStringLiteral("20261209"));
     // The rate of the last line read.
-    EXPECT_EQ(form.child<QLineEdit>("commission")->text(), QStringLiteral("30"));
+    EXPECT_EQ(form.child<QLabel>("commission")->text(), QStringLiteral("30"));
     ASSERT_EQ(lines->gridRowCount(), 3);
     EXPECT_EQ(RowTexts(lines, 1, 0, 8),
               (QStringList{"1", "MK241301", "10", "100", "3", "159,000", "28", "102,000", "306,000"}));
