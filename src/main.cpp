@@ -3,9 +3,9 @@
 #include "Screens.h"
 
 #include "app/BoxMessages.h"
+#include "app/StartUp.h"
 #include "app/TForm2.h"
 #include "app/TPOS1000MForm.h"
-#include "app/StartUp.h"
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "db/StatementTrace.h"

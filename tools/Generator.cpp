@@ -33,7 +33,8 @@ public:
     Generator(Session& s, const GeneratorOptions& o, const std::function<void(const QString&)>& p)
         : m_s(s), m_o(o), m_progress(p), m_rng(o.seed)
     {
-        m_end = o.endDate.isEmpty() ? QDate::currentDate() : QDate::fromString(o.endDate, QStringLiteral("yyyyMMdd"));
+        m_end = o.endDate.isEmpty() ? QDate::currentDate()
+                                    : QDate::fromString(o.endDate, QStringLiteral("yyyyMMdd"));
         m_start = m_end.addDays(-(o.days - 1));
     }
     bool run(QString* e);
@@ -86,7 +87,10 @@ bool Generator::step(const QString& name, Step fn, QString* e)
         *e = m_s.lastError();
         return false;
     }
-    m_progress(QStringLiteral("%1: %2 rows, %3 s").arg(name).arg(m_rows - before).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+    m_progress(QStringLiteral("%1: %2 rows, %3 s")
+                   .arg(name)
+                   .arg(m_rows - before)
+                   .arg(t.elapsed() / 1000.0, 0, 'f', 1));
     return true;
 }
 
@@ -104,19 +108,20 @@ bool Generator::run(QString* e)
 bool Generator::partners(QString* e)
 {
     TableInserter partner(m_s, QStringLiteral("공통거래처마스터"),
-                          {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분", "단수구분", "부가세구분",
-                           "부가세처리", "브랜드"});
+                          {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분", "단수구분",
+                           "부가세구분", "부가세처리", "브랜드"});
     TableInserter settings(m_s, QStringLiteral("환경설정"), {"매장코드", "구분", "설정값1", "설정명"});
     for (int i = 1; i <= m_o.stores; ++i) {
         const QString code = store(i);
         const QString name = QStringLiteral("시험매장 %1").arg(i);
-        if (!partner.insert({"M", code, name, name, "0", QString::number(i % 3), i % 5 == 0 ? "1" : "0", "1", "G"}))
+        if (!partner.insert(
+                {"M", code, name, name, "0", QString::number(i % 3), i % 5 == 0 ? "1" : "0", "1", "G"}))
             return fail(partner, e);
         const QList<QStringList> rows = {
-            {"01", code, "매장코드"},  {"02", name, "매장명"},     {"03", "서울특별시", "주소1"},
-            {"04", "", "주소2"},       {"05", "021234567", "매장전화"}, {"06", "대표", "대표자"},
-            {"07", "0108", "제품코드1"}, {"08", "0902", "제품코드2"}, {"09", "1103", "제품코드3"},
-            {"10", "0", "통신방법"},   {"PS", code, "PASSWORD"},
+            {"01", code, "매장코드"},    {"02", name, "매장명"},          {"03", "서울특별시", "주소1"},
+            {"04", "", "주소2"},         {"05", "021234567", "매장전화"}, {"06", "대표", "대표자"},
+            {"07", "0108", "제품코드1"}, {"08", "0902", "제품코드2"},     {"09", "1103", "제품코드3"},
+            {"10", "0", "통신방법"},     {"PS", code, "PASSWORD"},
         };
         for (const QStringList& r : rows)
             if (!settings.insert({code, r[0], r[1], r[2]}))
@@ -137,15 +142,18 @@ bool Generator::products(QString* e)
 {
     TableInserter master(m_s, QStringLiteral("영업작지마스터"),
                          {"품번", "차수", "품번차수", "품번명", "사이즈구분", "현판매가", "품목"});
-    TableInserter detail(m_s, QStringLiteral("영업작지디테일"),
-                         {"품번", "차수", "품번차수", "색상", "품번색상", "사이즈", "실제사이즈", "사이즈위치", "브랜드"});
+    TableInserter detail(
+        m_s, QStringLiteral("영업작지디테일"),
+        {"품번", "차수", "품번차수", "색상", "품번색상", "사이즈", "실제사이즈", "사이즈위치", "브랜드"});
     for (int i = 1; i <= m_o.styles; ++i) {
-        if (!master.insert({style(i), "01", "1", QStringLiteral("시험상품 %1").arg(i), "TP", F(price(i)), "JK"}))
+        if (!master.insert(
+                {style(i), "01", "1", QStringLiteral("시험상품 %1").arg(i), "TP", F(price(i)), "JK"}))
             return fail(master, e);
         ++m_rows;
         for (const QString& c : kColours)
             for (int z = 0; z < kSizes.size(); ++z) {
-                if (!detail.insert({style(i), "01", "1", c, c, kSizes[z], kSizes[z], no4(z + 1).right(2), "G"}))
+                if (!detail.insert(
+                        {style(i), "01", "1", c, c, kSizes[z], kSizes[z], no4(z + 1).right(2), "G"}))
                     return fail(detail, e);
                 ++m_rows;
             }
@@ -156,21 +164,23 @@ bool Generator::products(QString* e)
 bool Generator::prices(QString* e)
 {
     TableInserter rows(m_s, QStringLiteral("영업제품단가"),
-                        {"매장코드", "품번", "색상", "판매구분", "가격적용시작일", "가격적용종료일", "매장수수료율",
-                         "중간수수료율", "할인율", "최초판매단가", "현판매단가", "균일품번", "균일색상"});
+                       {"매장코드", "품번", "색상", "판매구분", "가격적용시작일", "가격적용종료일",
+                        "매장수수료율", "중간수수료율", "할인율", "최초판매단가", "현판매단가", "균일품번",
+                        "균일색상"});
     const QString from = ymd(m_start.addYears(-1));
     const QString to = ymd(m_end.addYears(1));
     for (int s = 1; s <= m_o.stores; ++s) {
         for (int i = 1; i <= m_o.styles; ++i) {
             const Fixed4 p = F(price(i));
             for (const QString& c : kColours) {
-                if (!rows.insert({store(s), style(i), c, "0", from, to, F(25 + s % 8), F(3), F(0), p, p, style(i), c}))
+                if (!rows.insert(
+                        {store(s), style(i), c, "0", from, to, F(25 + s % 8), F(3), F(0), p, p, style(i), c}))
                     return fail(rows, e);
                 ++m_rows;
                 // One style in ten is on sale: a discount row beside the normal one.
                 if (i % 10 == 0) {
-                    if (!rows.insert({store(s), style(i), c, "1", ymd(m_end.addDays(-30)), to, F(30 + s % 8), F(2),
-                                       F(20), p, p * Fixed4::fromRaw(8000), style(i), c}))
+                    if (!rows.insert({store(s), style(i), c, "1", ymd(m_end.addDays(-30)), to, F(30 + s % 8),
+                                      F(2), F(20), p, p * Fixed4::fromRaw(8000), style(i), c}))
                         return fail(rows, e);
                     ++m_rows;
                 }
@@ -183,8 +193,9 @@ bool Generator::prices(QString* e)
 bool Generator::shipments(QString* e)
 {
     TableInserter ship(m_s, QStringLiteral("영업출고반품"),
-                       {"출고일자", "매장코드", "출고번호", "출고연번", "작업구분", "재매입구분", "품번", "색상",
-                        "사이즈위치", "사이즈", "출고수량", "현판매단가", "매장수수료율", "공급단가", "공급금액"});
+                       {"출고일자", "매장코드", "출고번호", "출고연번", "작업구분", "재매입구분", "품번",
+                        "색상", "사이즈위치", "사이즈", "출고수량", "현판매단가", "매장수수료율", "공급단가",
+                        "공급금액"});
     for (int s = 1; s <= m_o.stores; ++s) {
         // The opening shipment: a fifth of the range, then a weekly slip of 20 lines.
         for (QDate d = m_start; d <= m_end; d = d.addDays(7)) {
@@ -198,8 +209,8 @@ bool Generator::shipments(QString* e)
                 const bool isReturn = !opening && l % 10 == 9;
                 const Fixed4 p = F(price(st));
                 const Fixed4 supply = (p * Fixed4::fromRaw(7000)).roundedValue();
-                if (!ship.insert({ymd(d), store(s), "0001", no4(l + 1), isReturn ? "1" : "0", "0", style(st), c,
-                                  no4(z + 1).right(2), kSizes[z], qty, p, F(28), supply, supply * qty}))
+                if (!ship.insert({ymd(d), store(s), "0001", no4(l + 1), isReturn ? "1" : "0", "0", style(st),
+                                  c, no4(z + 1).right(2), kSizes[z], qty, p, F(28), supply, supply * qty}))
                     return fail(ship, e);
                 ++m_rows;
                 m_totals.addStore(store(s), ymd(d), isReturn ? "K" : "A", "0", style(st), c, kSizes[z],
@@ -215,13 +226,16 @@ bool Generator::shipments(QString* e)
 bool Generator::sales(QString* e)
 {
     TableInserter sale(m_s, QStringLiteral("영업판매"),
-                       {"판매일자", "매장코드", "판매번호", "판매연번", "작업구분", "입력구분", "판매구분", "판매유형",
-                        "배달구분", "재매입구분", "브랜드", "품번", "색상", "사이즈위치", "사이즈", "인수증구분",
-                        "단수구분", "부가세구분", "부가세처리", "매장수수료율", "중간수수료율", "할인율", "최초판매단가",
-                        "현판매단가", "판매수량", "에누리", "실판매단가", "공급단가", "공급금액", "부가세", "실판매금액",
-                        "중간관리금액", "고객코드", "처리일자", "입력사번"},
+                       {"판매일자",     "매장코드",     "판매번호",     "판매연번",   "작업구분",
+                        "입력구분",     "판매구분",     "판매유형",     "배달구분",   "재매입구분",
+                        "브랜드",       "품번",         "색상",         "사이즈위치", "사이즈",
+                        "인수증구분",   "단수구분",     "부가세구분",   "부가세처리", "매장수수료율",
+                        "중간수수료율", "할인율",       "최초판매단가", "현판매단가", "판매수량",
+                        "에누리",       "실판매단가",   "공급단가",     "공급금액",   "부가세",
+                        "실판매금액",   "중간관리금액", "고객코드",     "처리일자",   "입력사번"},
                        {"입력일"});
-    TableInserter pay(m_s, QStringLiteral("판매결재"), {"매장코드", "판매일자", "판매전표", "결재구분", "결재금액"});
+    TableInserter pay(m_s, QStringLiteral("판매결재"),
+                      {"매장코드", "판매일자", "판매전표", "결재구분", "결재금액"});
     for (int s = 1; s <= m_o.stores; ++s) {
         const QString rounding = QString::number(s % 3);
         const QString vat = s % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -239,12 +253,44 @@ bool Generator::sales(QString* e)
                     const Fixed4 p = F(price(st));
                     const Fixed4 rate = F(25 + s % 8);
                     const SaleLineFigures f = ComputeSaleLineFigures(p, qty, rate, F(3), vat, rounding);
-                    const QString customer =
-                        uniform(0, 4) == 0 ? QStringLiteral("%1-%2").arg(store(s), no4(uniform(1, 100))) : QString();
-                    if (!sale.insert({ymd(d), store(s), no4(n), no4(l), refund ? "1" : "0", "0", "0", "0", "0", "0",
-                                      "G", style(st), c, no4(z + 1).right(2), kSizes[z], "0", rounding, vat, "1", rate,
-                                      F(3), F(0), p, p, qty, F(0), f.unitActualPrice, f.unitSupplyPrice,
-                                      f.supplyAmount, f.vat, p, f.middleAmount, customer, ymd(d), store(s)}))
+                    const QString customer = uniform(0, 4) == 0
+                                                 ? QStringLiteral("%1-%2").arg(store(s), no4(uniform(1, 100)))
+                                                 : QString();
+                    if (!sale.insert({ymd(d),
+                                      store(s),
+                                      no4(n),
+                                      no4(l),
+                                      refund ? "1" : "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "G",
+                                      style(st),
+                                      c,
+                                      no4(z + 1).right(2),
+                                      kSizes[z],
+                                      "0",
+                                      rounding,
+                                      vat,
+                                      "1",
+                                      rate,
+                                      F(3),
+                                      F(0),
+                                      p,
+                                      p,
+                                      qty,
+                                      F(0),
+                                      f.unitActualPrice,
+                                      f.unitSupplyPrice,
+                                      f.supplyAmount,
+                                      f.vat,
+                                      p,
+                                      f.middleAmount,
+                                      customer,
+                                      ymd(d),
+                                      store(s)}))
                         return fail(sale, e);
                     ++m_rows;
                     total += refund ? -p : p;
@@ -263,13 +309,14 @@ bool Generator::sales(QString* e)
 bool Generator::customers(QString* e)
 {
     TableInserter cust(m_s, QStringLiteral("공통고객정보"),
-                       {"고객코드", "성명", "주거래처매장", "성별", "생년월일", "고객등급", "자택전화번호", "가입일자",
-                        "자택주소1", "고객상태", "입력사번"},
+                       {"고객코드", "성명", "주거래처매장", "성별", "생년월일", "고객등급", "자택전화번호",
+                        "가입일자", "자택주소1", "고객상태", "입력사번"},
                        {"입력일"});
     TableInserter points(m_s, QStringLiteral("고객포인트"),
                          {"고객번호", "구매일자", "구매구분", "포인트1", "구매매장", "구매수량", "구매금액"});
     static const QStringList family = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
-    static const QStringList given = {"민준", "서연", "지훈", "지민", "유진", "하준", "서준", "하은", "도윤", "수아"};
+    static const QStringList given = {"민준", "서연", "지훈", "지민", "유진",
+                                      "하준", "서준", "하은", "도윤", "수아"};
     for (int s = 1; s <= m_o.stores; ++s) {
         for (int i = 1; i <= 100; ++i) {
             const QString code = QStringLiteral("%1-%2").arg(store(s), no4(i));

@@ -9,11 +9,11 @@
 #include "db/Session.h"
 #include "db/Settings.h"
 
-#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <functional>
 #include <map>
@@ -38,13 +38,14 @@ bool hasFlag(const QStringList& args, const QString& name)
 
 namespace {
 
-const char* kUsage = "사용법: pos-admin <init|demo|generate|report> --db URL [옵션]\n"
-                     "  init      --db URL [--force]        스키마를 만듭니다\n"
-                     "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
-                     "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
-                     "                                      벤치마크용 대량 자료를 만듭니다\n"
-                     "  report    ID --db URL --store CODE --date yyyymmdd --out FILE(.csv|.xlsx|.pdf)\n"
-                     "                                      보고서를 화면 없이 만들어 파일로 씁니다\n";
+const char* kUsage =
+    "사용법: pos-admin <init|demo|generate|report> --db URL [옵션]\n"
+    "  init      --db URL [--force]        스키마를 만듭니다\n"
+    "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
+    "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
+    "                                      벤치마크용 대량 자료를 만듭니다\n"
+    "  report    ID --db URL --store CODE --date yyyymmdd --out FILE(.csv|.xlsx|.pdf)\n"
+    "                                      보고서를 화면 없이 만들어 파일로 씁니다\n";
 
 bool positiveInt(const QString& text, int* out)
 {

@@ -160,7 +160,8 @@ SaleSlip twentyLines(World& w)
         const QString code = w.randomCode();
         bool ok = false;
         const auto d = lookup.detail(code.left(8), code.mid(8, 2), code.mid(10, 3), &ok);
-        const auto rows = lookup.prices(w.context.StoreCode, code.left(8), code.mid(8, 2), w.context.WorkDate, &ok);
+        const auto rows =
+            lookup.prices(w.context.StoreCode, code.left(8), code.mid(8, 2), w.context.WorkDate, &ok);
         slip.addLine(code.mid(10, 3), d.sizePosition, d.brand, rows);
     }
     return slip;
@@ -209,7 +210,8 @@ void BM_Posting20_BareInserts(benchmark::State& state)
         next.next();
         if (slipNo % 9999 == 0) {
             state.PauseTiming();
-            QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'FLOOR'"));
+            QSqlQuery(w.session.database())
+                .exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'FLOOR'"));
             state.ResumeTiming();
         }
     }
@@ -234,7 +236,8 @@ void BM_Posting20_SalePosting(benchmark::State& state)
         number = NextSlipNumber(w.session, ctx.StoreCode, ctx.WorkDate, &ok);
         if (++posted % 9999 == 0) {
             state.PauseTiming();
-            QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'POSTD'"));
+            QSqlQuery(w.session.database())
+                .exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'POSTD'"));
             number = QStringLiteral("0001");
             state.ResumeTiming();
         }
@@ -272,14 +275,16 @@ int main(int argc, char** argv)
     world.context.barcodeLayout = {1, 8, 9, 2, 11, 3};
     world.context.tax = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")};
     world.context.SlipNumber = QStringLiteral("0001");
-    world.trace = std::make_unique<StatementTrace>(qEnvironmentVariableIsSet("POS_BENCH_NO_TRACE") ? QString() : world.traceDir.path());
+    world.trace = std::make_unique<StatementTrace>(
+        qEnvironmentVariableIsSet("POS_BENCH_NO_TRACE") ? QString() : world.traceDir.path());
     world.form = std::make_unique<TPOS0000MForm>(world.session, world.context, world.messages, world.settings,
                                                  *world.trace);
     std::printf("database: %s\n", cfg.displayUrl().toUtf8().constData());
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("item entry: scan to line written / two selects", "BM_ItemEntry_ScanToLineWritten/min_time:1.000",
+    reporter.printRatio("item entry: scan to line written / two selects",
+                        "BM_ItemEntry_ScanToLineWritten/min_time:1.000",
                         "BM_ItemEntry_TwoBareSelects/min_time:1.000");
     reporter.printRatio("posting a 20-line slip / bare inserts", "BM_Posting20_SalePosting/min_time:1.000",
                         "BM_Posting20_BareInserts/min_time:1.000");

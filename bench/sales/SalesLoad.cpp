@@ -94,25 +94,29 @@ int main(int argc, char** argv)
         t.join();
     const double seconds = timer.elapsed() / 1000.0;
 
-    Statement check(admin, QStringLiteral("SELECT COUNT(*) AS 줄, COUNT(DISTINCT 판매번호) AS 전표 FROM 영업판매 "
-                                          "WHERE 매장코드 = :s AND 판매일자 = :d"));
+    Statement check(admin,
+                    QStringLiteral("SELECT COUNT(*) AS 줄, COUNT(DISTINCT 판매번호) AS 전표 FROM 영업판매 "
+                                   "WHERE 매장코드 = :s AND 판매일자 = :d"));
     check.bindText(QStringLiteral("s"), ctx.StoreCode);
     check.bindText(QStringLiteral("d"), ctx.WorkDate);
     check.open();
-    Statement uneven(admin, QStringLiteral("SELECT COUNT(*) FROM (SELECT 판매번호 FROM 영업판매 WHERE 매장코드 = :s "
-                                           "AND 판매일자 = :d GROUP BY 판매번호 HAVING COUNT(*) <> 5) x"));
+    Statement uneven(admin,
+                     QStringLiteral("SELECT COUNT(*) FROM (SELECT 판매번호 FROM 영업판매 WHERE 매장코드 = :s "
+                                    "AND 판매일자 = :d GROUP BY 판매번호 HAVING COUNT(*) <> 5) x"));
     uneven.bindText(QStringLiteral("s"), ctx.StoreCode);
     uneven.bindText(QStringLiteral("d"), ctx.WorkDate);
     uneven.open();
     const qint64 lines = check.integer(QStringLiteral("줄"));
     const qint64 slips = check.integer(QStringLiteral("전표"));
     std::printf("database: %s\n", cfg.displayUrl().toUtf8().constData());
-    std::printf("%d counters x %d slips x %d lines: %.2f s, %.0f slips/s, %d slips renumbered after a conflict, "
-                "%d failures\n",
-                kCounters, kSlipsPerCounter, kLinesPerSlip, seconds, slips / seconds, renumbered.load(),
-                failures.load());
-    std::printf("stored: %lld slips, %lld lines, %lld slips without exactly 5 lines\n", static_cast<long long>(slips),
-                static_cast<long long>(lines), static_cast<long long>(uneven.integer(0)));
+    std::printf(
+        "%d counters x %d slips x %d lines: %.2f s, %.0f slips/s, %d slips renumbered after a conflict, "
+        "%d failures\n",
+        kCounters, kSlipsPerCounter, kLinesPerSlip, seconds, slips / seconds, renumbered.load(),
+        failures.load());
+    std::printf("stored: %lld slips, %lld lines, %lld slips without exactly 5 lines\n",
+                static_cast<long long>(slips), static_cast<long long>(lines),
+                static_cast<long long>(uneven.integer(0)));
     clean.exec();
     const bool ok = failures == 0 && slips == kCounters * kSlipsPerCounter &&
                     lines == kCounters * kSlipsPerCounter * kLinesPerSlip && uneven.integer(0) == 0;

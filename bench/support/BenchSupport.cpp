@@ -34,8 +34,9 @@ static void generate(const DbConfig& cfg)
         fail(error);
     std::fprintf(stderr, "generating benchmark data into %s ...\n", cfg.displayUrl().toUtf8().constData());
     GeneratorOptions o;
-    if (!GenerateData(s, o, [](const QString& line) { std::fprintf(stderr, "  %s\n", line.toUtf8().constData()); },
-                      &error))
+    if (!GenerateData(
+            s, o, [](const QString& line) { std::fprintf(stderr, "  %s\n", line.toUtf8().constData()); },
+            &error))
         fail(error);
 }
 
@@ -78,7 +79,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
             m_nanos[r.run_name.str()] = nanos;
             m_medians.insert(r.run_name.str());
-        } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !m_medians.count(r.run_name.str())) {
+        } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 &&
+                   !m_medians.count(r.run_name.str())) {
             m_nanos[r.run_name.str()] = nanos;
         }
     }

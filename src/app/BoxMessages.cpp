@@ -11,7 +11,8 @@ QWidget* BoxMessages::parent() const
 static int show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& caption,
                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
-    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, buttons, parent);
+    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, buttons,
+                    parent);
     box.setDefaultButton(def);
     return box.exec();
 }

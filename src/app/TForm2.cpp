@@ -28,7 +28,8 @@ bool HasUnreadNotices(Session& session, const QString& storeCode, bool* ok, QStr
 }
 
 TForm2::TForm2(AppServices& services, const QString& storeCode, QWidget* parent)
-    : QDialog(parent), m_services(services), m_store(storeCode), m_unread(new QRadioButton(QStringLiteral("미확인공지사항"), this)),
+    : QDialog(parent), m_services(services), m_store(storeCode),
+      m_unread(new QRadioButton(QStringLiteral("미확인공지사항"), this)),
       m_previous(new QRadioButton(QStringLiteral("이전공지사항"), this)), m_list(new TXStrGrid(this)),
       m_title(new QLineEdit(this)), m_acknowledge(new QPushButton(QStringLiteral("공지사항확인"), this)),
       m_text(new QPlainTextEdit(this))
@@ -111,11 +112,11 @@ void TForm2::loadList()
     m_title->clear();
     m_text->clear();
     ClearGridFrom(m_list, 1, 0);
-    const QString sql = QStringLiteral(
-        "SELECT a.공지번호, a.제목, a.시작일, a.종료일 FROM 공지사항 a "
-        "JOIN 공지사항확인 b ON b.공지번호 = a.공지번호 "
-        "WHERE b.매장코드 = :p_매장코드 AND b.확인일자 IS %1 ORDER BY a.공지번호 DESC")
-                            .arg(m_unread->isChecked() ? QStringLiteral("NULL") : QStringLiteral("NOT NULL"));
+    const QString sql =
+        QStringLiteral("SELECT a.공지번호, a.제목, a.시작일, a.종료일 FROM 공지사항 a "
+                       "JOIN 공지사항확인 b ON b.공지번호 = a.공지번호 "
+                       "WHERE b.매장코드 = :p_매장코드 AND b.확인일자 IS %1 ORDER BY a.공지번호 DESC")
+            .arg(m_unread->isChecked() ? QStringLiteral("NULL") : QStringLiteral("NOT NULL"));
     Statement st(m_services.session, sql);
     st.bindText(QStringLiteral("p_매장코드"), m_store);
     m_services.trace.write(QStringLiteral("SQL.SQL"), sql);
@@ -139,7 +140,8 @@ void TForm2::loadList()
 void TForm2::showCurrentNotice()
 {
     const QString number = m_list->cell(m_list->gridRow(), 0);
-    Statement st(m_services.session, QStringLiteral("SELECT 제목, 내용 FROM 공지사항 WHERE 공지번호 = :p_공지번호"));
+    Statement st(m_services.session,
+                 QStringLiteral("SELECT 제목, 내용 FROM 공지사항 WHERE 공지번호 = :p_공지번호"));
     st.bindText(QStringLiteral("p_공지번호"), number);
     if (!st.open()) {
         m_services.messages.error(st.lastError(), QStringLiteral("오류"));

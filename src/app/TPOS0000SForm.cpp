@@ -117,7 +117,8 @@ void TPOS0000SForm::prepare()
     if (!period.open()) {
         m_messages.error(period.lastError(), QStringLiteral("오류"));
     } else {
-        Statement closing(m_session, d.serverDateMinusDaysSelect(QStringLiteral("p_기간"), QStringLiteral("마감일자")));
+        Statement closing(m_session,
+                          d.serverDateMinusDaysSelect(QStringLiteral("p_기간"), QStringLiteral("마감일자")));
         closing.bindInt(QStringLiteral("p_기간"), period.integer(0));
         if (closing.open()) {
             m_closingDate = closing.text(QStringLiteral("마감일자"));
@@ -149,8 +150,9 @@ bool TPOS0000SForm::checkPassword(const QString& id, const QString& password)
         // The sign-on does not depend on this write succeeding.
         const QString hash = HashPassword(password);
         if (!hash.isEmpty() && m_session.begin()) {
-            Statement up(m_session, QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_Hash "
-                                                   "WHERE 매장코드 = :p_ID AND 구분 = 'PS' AND 설정값1 = :p_Old"));
+            Statement up(m_session,
+                         QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_Hash "
+                                        "WHERE 매장코드 = :p_ID AND 구분 = 'PS' AND 설정값1 = :p_Old"));
             up.bindText(QStringLiteral("p_Hash"), hash);
             up.bindText(QStringLiteral("p_ID"), id);
             up.bindText(QStringLiteral("p_Old"), stored);
@@ -170,7 +172,8 @@ void TPOS0000SForm::ok()
     const QString password = m_password->text();
     const QString date = m_date->value();
     if (date.trimmed().size() != 8 || password.trimmed().isEmpty() || id.trimmed().isEmpty()) {
-        m_messages.warning(QStringLiteral("사용자ID와 비밀번호, 처리일자를 정확하게 입력하세요"), QStringLiteral("입력오류"));
+        m_messages.warning(QStringLiteral("사용자ID와 비밀번호, 처리일자를 정확하게 입력하세요"),
+                           QStringLiteral("입력오류"));
         m_id->setFocus();
         return;
     }
@@ -183,11 +186,13 @@ void TPOS0000SForm::ok()
     }
     ++m_failures;
     if (m_failures >= 3) {
-        m_messages.error(QStringLiteral("비밀번호가 3번 틀려 프로그램을 종료합니다"), QStringLiteral("비밀번호 오류"));
+        m_messages.error(QStringLiteral("비밀번호가 3번 틀려 프로그램을 종료합니다"),
+                         QStringLiteral("비밀번호 오류"));
         reject();
         return;
     }
-    m_messages.warning(QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요"), QStringLiteral("입력오류"));
+    m_messages.warning(QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요"),
+                       QStringLiteral("입력오류"));
     m_password->clear();
     m_id->setFocus();
 }

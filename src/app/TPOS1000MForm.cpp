@@ -81,8 +81,8 @@ const MenuDef kMenus[] = {
 } // namespace
 
 TPOS1000MForm::TPOS1000MForm(AppServices& services, ScreenCatalog catalog, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services), m_catalog(std::move(catalog)),
-      m_menuBar(new QMenuBar(this)), m_toolBar(new QToolBar(this))
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_services(services),
+      m_catalog(std::move(catalog)), m_menuBar(new QMenuBar(this)), m_toolBar(new QToolBar(this))
 {
     setObjectName(QStringLiteral("TPOS1000MForm"));
     setWindowTitle(QStringLiteral("[ 작 업 메 뉴]"));
@@ -121,7 +121,8 @@ TPOS1000MForm::TPOS1000MForm(AppServices& services, ScreenCatalog catalog, QWidg
         }
         return a;
     };
-    addTool(QStyle::SP_FileDialogDetailedView, QStringLiteral("동업계 매출 등록"), QStringLiteral("TPOS1010MForm"));
+    addTool(QStyle::SP_FileDialogDetailedView, QStringLiteral("동업계 매출 등록"),
+            QStringLiteral("TPOS1010MForm"));
     addTool(QStyle::SP_FileDialogInfoView, QStringLiteral("고  객  등  록"), QStringLiteral("TZZ00130AForm"));
     addTool(QStyle::SP_FileIcon, QStringLiteral(" "), QString());
     m_toolBar->addSeparator();

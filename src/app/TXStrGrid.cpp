@@ -29,7 +29,8 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
+        if (!index.isValid() ||
+            (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole))
             return {};
         return text(index.row() + 1, index.column() + fixedCols);
     }
@@ -137,7 +138,8 @@ public:
         if (changedFrom <= 0)
             emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
         if (now > 1 && from <= now - 1) {
-            emit dataChanged(index(from - 1, 0), index(now - 2, std::max(0, columnCount() - 1)), {Qt::DisplayRole});
+            emit dataChanged(index(from - 1, 0), index(now - 2, std::max(0, columnCount() - 1)),
+                             {Qt::DisplayRole});
             if (fixedCols == 1)
                 emit headerDataChanged(Qt::Vertical, from - 1, now - 2);
         }
@@ -180,14 +182,7 @@ public:
     explicit TXCellDelegate(TXStrGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        int state = 0;
-        if (option.state & QStyle::State_Selected)
-            state |= TXStrGrid::Selected;
-        if (m_grid->currentIndex() == index)
-            state |= TXStrGrid::Focused;
-        painter->save();
-        m_grid->drawCell(painter, option.rect, index.row() + 1, index.column() + m_grid->FixedCols(), state);
-        painter->restore();
+        m_grid->paintIndex(painter, option, index);
     }
 
 private:
@@ -206,8 +201,8 @@ bool listed(const QStringList& cols, int col)
 } // namespace
 
 TXStrGrid::TXStrGrid(QWidget* parent)
-    : QTableView(parent), m_model(new TXStrGridModel(this)), m_hHeader(new TXHeaderView(Qt::Horizontal, this)),
-      m_vHeader(new TXHeaderView(Qt::Vertical, this))
+    : QTableView(parent), m_model(new TXStrGridModel(this)),
+      m_hHeader(new TXHeaderView(Qt::Horizontal, this)), m_vHeader(new TXHeaderView(Qt::Vertical, this))
 {
     setModel(m_model);
     setHorizontalHeader(m_hHeader);
@@ -488,7 +483,7 @@ void TXStrGrid::drawCell(QPainter* painter, const QRect& rect, int row, int col,
     const bool fixed = state & Fixed;
     QColor brush = fixed ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
     QColor fontColor = palette().color(QPalette::Text);
-    if (!fixed && (state & Selected) && !(state & Focused)) {
+    if (!fixed && (state & Selected)) {
         brush = palette().color(QPalette::Highlight);
         fontColor = palette().color(QPalette::HighlightedText);
     }
@@ -505,13 +500,26 @@ void TXStrGrid::drawCell(QPainter* painter, const QRect& rect, int row, int col,
     const QRect textRect(rect.left() + 2, top, rect.width() - 4, h);
     QString text = cell(row, col).left(255);
     text.replace(QLatin1Char('\t'), QStringLiteral("        "));
-    painter->drawText(textRect, static_cast<int>(cellAlignment(row, col) | Qt::AlignVCenter) | Qt::TextSingleLine,
-                      text);
+    painter->drawText(
+        textRect, static_cast<int>(cellAlignment(row, col) | Qt::AlignVCenter) | Qt::TextSingleLine, text);
     if (m_grid3d && showGrid()) {
         painter->setPen(palette().color(QPalette::HighlightedText));
         painter->drawLine(rect.left(), rect.bottom() - 1, rect.left(), rect.top());
         painter->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
     }
+}
+
+void TXStrGrid::paintIndex(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
+{
+    int state = 0;
+    if (option.state & QStyle::State_Selected)
+        state |= Selected;
+    if (currentIndex() == index)
+        state |= Focused;
+    painter->save();
+    drawCell(painter, option.rect, index.row() + 1, index.column() + m_fixedCols, state);
+    painter->restore();
 }
 
 void ClearGridFrom(TXStrGrid* grid, int row, int col)

@@ -32,7 +32,12 @@ class TXStrGrid : public QTableView
     Q_PROPERTY(bool Grid3D READ Grid3D WRITE setGrid3D)
 
 public:
-    enum DrawState { Selected = 1, Focused = 2, Fixed = 4 };
+    enum DrawState
+    {
+        Selected = 1,
+        Focused = 2,
+        Fixed = 4
+    };
     using CellColorEvent =
         std::function<void(int row, int col, int state, QColor& brush, QFont& font, QColor& fontColor)>;
     using AlignmentEvent = std::function<void(int row, int col, Qt::Alignment& alignment)>;
@@ -100,6 +105,9 @@ public:
     Qt::Alignment cellAlignment(int row, int col) const;
     // Paints one cell as the grid does; used for the cells, both headers and the corner.
     void drawCell(QPainter* painter, const QRect& rect, int row, int col, int state) const;
+    // Paints the cell of a model index in a delegate's place (selection and current cell taken from the
+    // view).
+    void paintIndex(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 signals:
     // A key the grid did not use, seen before anything else handles it.

@@ -33,11 +33,13 @@ UpperLineEdit::UpperLineEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
-DateEdit::DateEdit(QWidget* parent, Kind kind, QChar separator) : QLineEdit(parent), m_kind(kind), m_separator(separator)
+DateEdit::DateEdit(QWidget* parent, Kind kind, QChar separator)
+    : QLineEdit(parent), m_kind(kind), m_separator(separator)
 {
     const QString sep(separator);
-    setInputMask(kind == Kind::Day ? QStringLiteral("0000") + sep + QStringLiteral("00") + sep + QStringLiteral("00;_")
-                                   : QStringLiteral("0000") + sep + QStringLiteral("00;_"));
+    setInputMask(kind == Kind::Day
+                     ? QStringLiteral("0000") + sep + QStringLiteral("00") + sep + QStringLiteral("00;_")
+                     : QStringLiteral("0000") + sep + QStringLiteral("00;_"));
     setMaxLength(kind == Kind::Day ? 10 : 7);
 }
 
@@ -111,7 +113,8 @@ void CalendarButton::prepare()
 {
     const bool month = m_box->kind() == DateEdit::Kind::Month;
     if (!m_box->isComplete())
-        m_box->setValue(QDate::currentDate().toString(month ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd")));
+        m_box->setValue(
+            QDate::currentDate().toString(month ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd")));
     const QString v = m_box->value();
     const QDate d = month ? QDate::fromString(v + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
                           : QDate::fromString(v, QStringLiteral("yyyyMMdd"));

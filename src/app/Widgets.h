@@ -28,7 +28,11 @@ class DateEdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    enum class Kind { Day, Month };
+    enum class Kind
+    {
+        Day,
+        Month
+    };
     explicit DateEdit(QWidget* parent = nullptr, Kind kind = Kind::Day, QChar separator = QLatin1Char('/'));
 
     Kind kind() const { return m_kind; }

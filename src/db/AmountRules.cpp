@@ -35,8 +35,8 @@ SupplyResult SupplyFigures(Fixed4 price, Fixed4 rate, Fixed4 base, const QString
     return r;
 }
 
-SaleLineFigures ComputeSaleLineFigures(Fixed4 actualAmount, Fixed4 quantity, Fixed4 storeRate, Fixed4 middleRate,
-                                       const QString& vatKind, const QString& roundingKind)
+SaleLineFigures ComputeSaleLineFigures(Fixed4 actualAmount, Fixed4 quantity, Fixed4 storeRate,
+                                       Fixed4 middleRate, const QString& vatKind, const QString& roundingKind)
 {
     SaleLineFigures f;
     if (!quantity.isZero())

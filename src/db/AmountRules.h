@@ -39,5 +39,6 @@ struct SaleLineFigures
 // and are brought to whole won (halves away from zero) where a rule leaves a
 // fraction; M = A * Rm / 100. A quantity of 0 gives U = 0 instead of dividing
 // by zero.
-SaleLineFigures ComputeSaleLineFigures(Fixed4 actualAmount, Fixed4 quantity, Fixed4 storeRate, Fixed4 middleRate,
-                                       const QString& vatKind, const QString& roundingKind);
+SaleLineFigures ComputeSaleLineFigures(Fixed4 actualAmount, Fixed4 quantity, Fixed4 storeRate,
+                                       Fixed4 middleRate, const QString& vatKind,
+                                       const QString& roundingKind);

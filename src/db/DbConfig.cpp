@@ -9,7 +9,8 @@ QString DbConfig::displayUrl() const
         return QStringLiteral("sqlite:") + name;
     if (driver == QLatin1String("QODBC"))
         return QStringLiteral("odbc:") + name;
-    const QString scheme = driver == QLatin1String("QOCI") ? QStringLiteral("oracle") : QStringLiteral("postgresql");
+    const QString scheme =
+        driver == QLatin1String("QOCI") ? QStringLiteral("oracle") : QStringLiteral("postgresql");
     QString url = scheme + QStringLiteral("://");
     if (!user.isEmpty())
         url += user + QLatin1Char('@');
@@ -60,7 +61,8 @@ bool parseDbUrl(const QString& text, DbConfig* out, QString* error)
         return false;
     }
     if (!u.password().isEmpty()) {
-        *error = QStringLiteral("비밀번호는 주소에 넣지 마십시오. password_file 또는 POS_DB_PASSWORD 를 사용하세요.");
+        *error = QStringLiteral(
+            "비밀번호는 주소에 넣지 마십시오. password_file 또는 POS_DB_PASSWORD 를 사용하세요.");
         return false;
     }
     c.host = u.host();

@@ -6,10 +6,10 @@
 // it is read from a file or the environment and is never logged or shown.
 struct DbConfig
 {
-    QString driver;   // QSQLITE, QPSQL, QOCI or QODBC
+    QString driver; // QSQLITE, QPSQL, QOCI or QODBC
     QString host;
     int port = 0;
-    QString name;     // file path for SQLite, database or service name otherwise
+    QString name; // file path for SQLite, database or service name otherwise
     QString user;
     QString password; // filled by resolvePassword, never printed
     QString options;  // extra driver connect options

@@ -132,14 +132,14 @@ const Style& Demo::style(const QString& code) const
 bool Demo::run(QString* e)
 {
     m_stores = {
-        {"A1001", "롯데백화점 본점", "롯데본점", "0", "0", "0", "1", "1111", 28, "서울특별시 중구 남대문로 81",
-         "본관 4층 남성정장", "0221181234", "김도윤"},
-        {"A1002", "신세계백화점 강남점", "신세계강남", "0", "1", "0", "1", "2222", 30, "서울특별시 서초구 신반포로 176",
-         "5층 남성관", "0231771234", "이서준"},
-        {"A1003", "현대백화점 무역센터점", "현대무역", "0", "2", "1", "0", "3333", 25, "서울특별시 강남구 테헤란로 517",
-         "6층 신사복", "0225521234", "박하준"},
-        {"A1004", "갤러리아 명품관", "갤러리아", "3", "0", "0", "1", "4444", 30, "서울특별시 강남구 압구정로 343",
-         "지하 1층", "0234491234", "최지호"},
+        {"A1001", "롯데백화점 본점", "롯데본점", "0", "0", "0", "1", "1111", 28,
+         "서울특별시 중구 남대문로 81", "본관 4층 남성정장", "0221181234", "김도윤"},
+        {"A1002", "신세계백화점 강남점", "신세계강남", "0", "1", "0", "1", "2222", 30,
+         "서울특별시 서초구 신반포로 176", "5층 남성관", "0231771234", "이서준"},
+        {"A1003", "현대백화점 무역센터점", "현대무역", "0", "2", "1", "0", "3333", 25,
+         "서울특별시 강남구 테헤란로 517", "6층 신사복", "0225521234", "박하준"},
+        {"A1004", "갤러리아 명품관", "갤러리아", "3", "0", "0", "1", "4444", 30,
+         "서울특별시 강남구 압구정로 343", "지하 1층", "0234491234", "최지호"},
     };
     m_styles = {
         {"MJ241001", "울 테일러드 재킷", "TP", "JK", 389000, {"10", "20", "30"}},
@@ -151,11 +151,11 @@ bool Demo::run(QString* e)
         {"MA241501", "가죽 벨트", "FR", "AC", 69000, {"10"}},
     };
     m_sizes = {
-        {"TP", "01", "090", "90"},  {"TP", "02", "095", "95"},  {"TP", "03", "100", "100"},
-        {"TP", "04", "105", "105"}, {"TP", "05", "110", "110"}, {"BT", "01", "076", "30"},
-        {"BT", "02", "079", "31"},  {"BT", "03", "082", "32"},  {"BT", "04", "085", "33"},
+        {"TP", "01", "090", "90"},  {"TP", "02", "095", "95"},   {"TP", "03", "100", "100"},
+        {"TP", "04", "105", "105"}, {"TP", "05", "110", "110"},  {"BT", "01", "076", "30"},
+        {"BT", "02", "079", "31"},  {"BT", "03", "082", "32"},   {"BT", "04", "085", "33"},
         {"BT", "05", "088", "34"},  {"FR", "01", "FRE", "FREE"}, {"ZZ", "01", "S", "S"},
-        {"ZZ", "02", "M", "M"},     {"ZZ", "03", "L", "L"},     {"ZZ", "04", "XL", "XL"},
+        {"ZZ", "02", "M", "M"},     {"ZZ", "03", "L", "L"},      {"ZZ", "04", "XL", "XL"},
     };
     return stores(e) && codes(e) && products(e) && prices(e) && customers(e) && notices(e) && shipments(e) &&
            returnsAndTransfers(e) && sales(e) && peersAndMessages(e) && m_totals.write(m_s, e);
@@ -164,18 +164,18 @@ bool Demo::run(QString* e)
 bool Demo::stores(QString* e)
 {
     TableInserter partner(m_s, QStringLiteral("공통거래처마스터"),
-                          {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분", "단수구분", "부가세구분",
-                           "부가세처리", "브랜드"});
+                          {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분", "단수구분",
+                           "부가세구분", "부가세처리", "브랜드"});
     TableInserter settings(m_s, QStringLiteral("환경설정"), {"매장코드", "구분", "설정값1", "설정명"});
     for (const StoreInfo& st : std::as_const(m_stores)) {
         if (!partner.insert({"M", st.code, st.name, st.shortName, st.status, st.rounding, st.vatKind,
                              st.vatHandling, "M"}))
             return fail(partner, e);
         const QList<QStringList> rows = {
-            {"01", st.code, "매장코드"},     {"02", st.name, "매장명"},      {"03", st.address1, "주소1"},
-            {"04", st.address2, "주소2"},    {"05", st.phone, "매장전화"},   {"06", st.owner, "대표자"},
-            {"07", "0108", "제품코드1"},     {"08", "0902", "제품코드2"},    {"09", "1103", "제품코드3"},
-            {"10", "0", "통신방법"},         {"PS", st.password, "PASSWORD"},
+            {"01", st.code, "매장코드"},  {"02", st.name, "매장명"},       {"03", st.address1, "주소1"},
+            {"04", st.address2, "주소2"}, {"05", st.phone, "매장전화"},    {"06", st.owner, "대표자"},
+            {"07", "0108", "제품코드1"},  {"08", "0902", "제품코드2"},     {"09", "1103", "제품코드3"},
+            {"10", "0", "통신방법"},      {"PS", st.password, "PASSWORD"},
         };
         for (const QStringList& r : rows)
             if (!settings.insert({st.code, r[0], r[1], r[2]}))
@@ -194,18 +194,22 @@ bool Demo::stores(QString* e)
 
 bool Demo::codes(QString* e)
 {
-    TableInserter common(m_s, QStringLiteral("공통기초코드"), {"구분", "코드", "삭제구분", "코드명", "비고", "입력사번"},
-                         {"입력일"});
+    TableInserter common(m_s, QStringLiteral("공통기초코드"),
+                         {"구분", "코드", "삭제구분", "코드명", "비고", "입력사번"}, {"입력일"});
     const QList<QStringList> rows = {
-        {"OB", "01", "한결"},        {"OB", "02", "누리옴므"},     {"OB", "03", "바른신사"},
-        {"OB", "04", "도시정장"},    {"OB", "05", "모던클래식"},   {"JB", "01", "회사원"},
-        {"JB", "02", "자영업"},      {"JB", "03", "공무원"},       {"JB", "04", "전문직"},
-        {"JB", "05", "주부"},        {"JB", "06", "학생"},         {"JB", "99", "기타"},
-        {"PM", "JK", "재킷"},        {"PM", "CT", "코트"},         {"PM", "SH", "셔츠"},
-        {"PM", "PT", "팬츠"},        {"PM", "KN", "니트"},         {"PM", "TS", "티셔츠"},
-        {"PM", "AC", "잡화"},        {"CR", "10", "블랙"},         {"CR", "20", "네이비"},
-        {"CR", "30", "그레이"},      {"CR", "40", "베이지"},       {"CR", "50", "화이트"},
-        {"CR", "00", "균일"},        {"SD", "TF", "2000010120000101"},
+        {"OB", "01", "한결"},       {"OB", "02", "누리옴므"},
+        {"OB", "03", "바른신사"},   {"OB", "04", "도시정장"},
+        {"OB", "05", "모던클래식"}, {"JB", "01", "회사원"},
+        {"JB", "02", "자영업"},     {"JB", "03", "공무원"},
+        {"JB", "04", "전문직"},     {"JB", "05", "주부"},
+        {"JB", "06", "학생"},       {"JB", "99", "기타"},
+        {"PM", "JK", "재킷"},       {"PM", "CT", "코트"},
+        {"PM", "SH", "셔츠"},       {"PM", "PT", "팬츠"},
+        {"PM", "KN", "니트"},       {"PM", "TS", "티셔츠"},
+        {"PM", "AC", "잡화"},       {"CR", "10", "블랙"},
+        {"CR", "20", "네이비"},     {"CR", "30", "그레이"},
+        {"CR", "40", "베이지"},     {"CR", "50", "화이트"},
+        {"CR", "00", "균일"},       {"SD", "TF", "2000010120000101"},
     };
     for (const QStringList& r : rows)
         if (!common.insert({r[0], r[1], "0", r[2], "", "SYSTEM"}))
@@ -213,7 +217,7 @@ bool Demo::codes(QString* e)
     TableInserter local(m_s, QStringLiteral("기초코드"), {"구분", "코드", "코드명", "비고"});
     const QList<QStringList> localRows = {
         {"ZZ", "01", "결제수단", ""}, {"ZZ", "02", "행사구분", ""}, {"01", "1", "현금", ""},
-        {"01", "2", "카드", ""},     {"02", "1", "정기세일", ""},  {"02", "2", "브랜드데이", ""},
+        {"01", "2", "카드", ""},      {"02", "1", "정기세일", ""},  {"02", "2", "브랜드데이", ""},
     };
     for (const QStringList& r : localRows)
         if (!local.insert({r[0], r[1], r[2], r[3]}))
@@ -222,8 +226,9 @@ bool Demo::codes(QString* e)
     for (int i = 1; i <= 3; ++i)
         if (!levels.insert({i}))
             return fail(levels, e);
-    TableInserter discount(m_s, QStringLiteral("할인정보"),
-                           {"매장코드", "시작일자", "종료일자", "할인명", "할인율", "수수료구분", "수수료율"});
+    TableInserter discount(
+        m_s, QStringLiteral("할인정보"),
+        {"매장코드", "시작일자", "종료일자", "할인명", "할인율", "수수료구분", "수수료율"});
     if (!discount.insert({"A1001", day(-3), day(10), "연말 정기세일", 20, "1", 30}))
         return fail(discount, e);
     return true;
@@ -233,8 +238,9 @@ bool Demo::products(QString* e)
 {
     TableInserter master(m_s, QStringLiteral("영업작지마스터"),
                          {"품번", "차수", "품번차수", "품번명", "사이즈구분", "현판매가", "품목"});
-    TableInserter detail(m_s, QStringLiteral("영업작지디테일"),
-                         {"품번", "차수", "품번차수", "색상", "품번색상", "사이즈", "실제사이즈", "사이즈위치", "브랜드"});
+    TableInserter detail(
+        m_s, QStringLiteral("영업작지디테일"),
+        {"품번", "차수", "품번차수", "색상", "품번색상", "사이즈", "실제사이즈", "사이즈위치", "브랜드"});
     TableInserter sizes(m_s, QStringLiteral("영업사이즈구분"), {"사이즈구분", "사이즈위치", "사이즈"});
     for (const SizeRow& r : std::as_const(m_sizes))
         if (!sizes.insert({r.group, r.position, r.size}))
@@ -244,7 +250,8 @@ bool Demo::products(QString* e)
             return fail(master, e);
         for (const QString& colour : st.colours)
             for (const SizeRow& sz : sizesOf(st.sizeGroup))
-                if (!detail.insert({st.style, "01", "1", colour, colour, sz.size, sz.actual, sz.position, "M"}))
+                if (!detail.insert(
+                        {st.style, "01", "1", colour, colour, sz.size, sz.actual, sz.position, "M"}))
                     return fail(detail, e);
     }
     // The style under which the uniform-price T-shirts are sold and booked.
@@ -269,16 +276,18 @@ PriceRow Demo::priceOf(const StoreInfo& st, const QString& style, const QString&
 bool Demo::prices(QString* e)
 {
     TableInserter price(m_s, QStringLiteral("영업제품단가"),
-                        {"매장코드", "품번", "색상", "판매구분", "가격적용시작일", "가격적용종료일", "매장수수료율",
-                         "중간수수료율", "할인율", "최초판매단가", "현판매단가", "균일품번", "균일색상"});
+                        {"매장코드", "품번", "색상", "판매구분", "가격적용시작일", "가격적용종료일",
+                         "매장수수료율", "중간수수료율", "할인율", "최초판매단가", "현판매단가", "균일품번",
+                         "균일색상"});
     const QString yearStart = QString::number(m_today.year() - 1) + QStringLiteral("0101");
     const QString yearEnd = QString::number(m_today.year() + 1) + QStringLiteral("1231");
     for (const StoreInfo& st : std::as_const(m_stores)) {
         for (const Style& s : std::as_const(m_styles)) {
             for (const QString& colour : s.colours) {
                 const PriceRow p = priceOf(st, s.style, colour);
-                if (!price.insert({st.code, s.style, colour, p.kind, yearStart, yearEnd, p.storeRate, p.middleRate,
-                                   p.discount, p.firstPrice, p.currentPrice, p.uniformStyle, p.uniformColour}))
+                if (!price.insert({st.code, s.style, colour, p.kind, yearStart, yearEnd, p.storeRate,
+                                   p.middleRate, p.discount, p.firstPrice, p.currentPrice, p.uniformStyle,
+                                   p.uniformColour}))
                     return fail(price, e);
             }
         }
@@ -290,20 +299,21 @@ bool Demo::prices(QString* e)
     const QString monthEnd = ymd(QDate(m_today.year(), m_today.month(), 1).addMonths(1).addDays(-1));
     for (const StoreInfo& st : std::as_const(m_stores)) {
         for (const QString& colour : style("MC241002").colours)
-            if (!price.insert({st.code, "MC241002", colour, "1", monthStart, monthEnd, F(st.commission + 4), F(2),
-                               F(30), F(590000), F(413000), "MC241002", colour}))
+            if (!price.insert({st.code, "MC241002", colour, "1", monthStart, monthEnd, F(st.commission + 4),
+                               F(2), F(30), F(590000), F(413000), "MC241002", colour}))
                 return fail(price, e);
     }
     for (const QString& colour : style("MJ241001").colours)
-        if (!price.insert({"A1002", "MJ241001", colour, "1", monthStart, monthEnd, F(33), F(2), F(20), F(389000),
-                           F(311200), "MJ241001", colour}))
+        if (!price.insert({"A1002", "MJ241001", colour, "1", monthStart, monthEnd, F(33), F(2), F(20),
+                           F(389000), F(311200), "MJ241001", colour}))
             return fail(price, e);
     return true;
 }
 
 bool Demo::customers(QString* e)
 {
-    TableInserter post(m_s, QStringLiteral("공통우편번호"), {"우편번호", "대도시도", "시구읍", "동면", "비고"});
+    TableInserter post(m_s, QStringLiteral("공통우편번호"),
+                       {"우편번호", "대도시도", "시구읍", "동면", "비고"});
     const QList<QStringList> posts = {
         {"04530", "서울특별시", "중구", "남대문로", "남대문로 81"},
         {"06164", "서울특별시", "강남구", "삼성동", "테헤란로 517"},
@@ -315,33 +325,37 @@ bool Demo::customers(QString* e)
             return fail(post, e);
 
     TableInserter cust(m_s, QStringLiteral("공통고객정보"),
-                       {"고객코드", "성명", "주민등록번호", "주거래처매장", "성별", "생년월일", "생일구분", "고객등급",
-                        "DM발송지", "자택전화번호", "이동전화번호", "고객직업코드", "직장명", "가입일자", "사이즈코드",
-                        "자택우편번호", "자택주소1", "자택주소2", "입력사번", "구매금액", "고객상태", "자택대도시도",
-                        "자택시구읍"},
+                       {"고객코드",     "성명",         "주민등록번호", "주거래처매장", "성별",
+                        "생년월일",     "생일구분",     "고객등급",     "DM발송지",     "자택전화번호",
+                        "이동전화번호", "고객직업코드", "직장명",       "가입일자",     "사이즈코드",
+                        "자택우편번호", "자택주소1",    "자택주소2",    "입력사번",     "구매금액",
+                        "고객상태",     "자택대도시도", "자택시구읍"},
                        {"입력일"});
     struct C
     {
-        const char *code, *name, *store, *sex, *birth, *grade, *home, *mobile, *job, *size, *post, *addr1, *addr2,
-            *city, *district;
+        const char *code, *name, *store, *sex, *birth, *grade, *home, *mobile, *job, *size, *post, *addr1,
+            *addr2, *city, *district;
     };
     const QList<C> list = {
-        {"A1001-0001", "김민준", "A1001", "0", "19850312", "A", "0223451234", "01023451234", "01", "100", "04530",
-         "서울특별시 중구 남대문로", "12길 5", "서울특별시", "중구"},
-        {"A1001-0002", "김서연", "A1001", "1", "19900721", "B", "0234567890", "01034567890", "04", "", "06164",
-         "서울특별시 강남구 삼성동", "101동 1203호", "서울특별시", "강남구"},
-        {"A1001-0003", "이지훈", "A1001", "0", "19781105", "C", "0245678901", "01045678901", "02", "105", "06546",
-         "서울특별시 서초구 반포동", "반포자이 305동", "서울특별시", "서초구"},
-        {"A1001-0004", "박지민", "A1001", "1", "19950218", "B", "", "01056789012", "06", "", "", "", "", "", ""},
-        {"A1001-0005", "최유진", "A1001", "1", "19880630", "A", "0312345678", "01067890123", "05", "", "13487",
-         "경기도 성남시 분당구 삼평동", "봇들마을 7단지", "경기도", "성남시 분당구"},
-        {"A1002-0001", "정해준", "A1002", "0", "19820909", "A", "0256789012", "01078901234", "01", "100", "06546",
-         "서울특별시 서초구 반포동", "래미안 12동", "서울특별시", "서초구"},
-        {"A1002-0002", "강하은", "A1002", "1", "19970115", "C", "", "01089012345", "03", "", "", "", "", "", ""},
+        {"A1001-0001", "김민준", "A1001", "0", "19850312", "A", "0223451234", "01023451234", "01", "100",
+         "04530", "서울특별시 중구 남대문로", "12길 5", "서울특별시", "중구"},
+        {"A1001-0002", "김서연", "A1001", "1", "19900721", "B", "0234567890", "01034567890", "04", "",
+         "06164", "서울특별시 강남구 삼성동", "101동 1203호", "서울특별시", "강남구"},
+        {"A1001-0003", "이지훈", "A1001", "0", "19781105", "C", "0245678901", "01045678901", "02", "105",
+         "06546", "서울특별시 서초구 반포동", "반포자이 305동", "서울특별시", "서초구"},
+        {"A1001-0004", "박지민", "A1001", "1", "19950218", "B", "", "01056789012", "06", "", "", "", "", "",
+         ""},
+        {"A1001-0005", "최유진", "A1001", "1", "19880630", "A", "0312345678", "01067890123", "05", "",
+         "13487", "경기도 성남시 분당구 삼평동", "봇들마을 7단지", "경기도", "성남시 분당구"},
+        {"A1002-0001", "정해준", "A1002", "0", "19820909", "A", "0256789012", "01078901234", "01", "100",
+         "06546", "서울특별시 서초구 반포동", "래미안 12동", "서울특별시", "서초구"},
+        {"A1002-0002", "강하은", "A1002", "1", "19970115", "C", "", "01089012345", "03", "", "", "", "", "",
+         ""},
     };
     for (const C& c : list)
-        if (!cust.insert({c.code, c.name, "", c.store, c.sex, c.birth, "0", c.grade, "0", c.home, c.mobile, c.job,
-                          "", day(-400), c.size, c.post, c.addr1, c.addr2, c.store, F(0), "0", c.city, c.district}))
+        if (!cust.insert({c.code,  c.name,  "",       c.store, c.sex, c.birth,   "0",       c.grade,
+                          "0",     c.home,  c.mobile, c.job,   "",    day(-400), c.size,    c.post,
+                          c.addr1, c.addr2, c.store,  F(0),    "0",   c.city,    c.district}))
             return fail(cust, e);
 
     TableInserter points(m_s, QStringLiteral("고객포인트"),
@@ -359,8 +373,8 @@ bool Demo::customers(QString* e)
         {"A1001-0002", -45, "0", 1590, 1, 159000},  {"A1002-0001", -10, "0", 3112, 1, 311200},
     };
     for (const P& p : rows)
-        if (!points.insert({p.customer, day(p.day), p.kind, F(p.points), QString::fromUtf8(p.customer).left(5),
-                            F(p.qty), F(p.amount)}))
+        if (!points.insert({p.customer, day(p.day), p.kind, F(p.points),
+                            QString::fromUtf8(p.customer).left(5), F(p.qty), F(p.amount)}))
             return fail(points, e);
     return true;
 }
@@ -373,13 +387,14 @@ bool Demo::notices(QString* e)
                         "연말 정기 세일이 진행됩니다.\n코트 품목은 30% 할인된 가격이 자동 적용됩니다.\n"
                         "세일 기간 중 반품 접수는 평소와 같습니다."}) ||
         !notice.insert({"0002", "반품 마감 일정 안내", day(-5), day(25),
-                        "이번 달 반품 요청은 말일 3일 전까지 등록해 주십시오.\n마감 이후 요청은 다음 달로 처리됩니다."}) ||
+                        "이번 달 반품 요청은 말일 3일 전까지 등록해 주십시오.\n마감 이후 요청은 다음 달로 "
+                        "처리됩니다."}) ||
         !notice.insert({"0003", "재고 실사 일정 안내", day(-1), day(30),
                         "연말 재고 실사를 실시합니다.\n실사 수량은 재고 실사 화면에서 등록해 주십시오."}))
         return fail(notice, e);
     const QList<QStringList> acks = {
-        {"0001", "A1001", day(-19)}, {"0002", "A1001", ""},       {"0003", "A1001", ""},
-        {"0001", "A1002", day(-18)}, {"0002", "A1002", day(-4)},  {"0003", "A1002", day(0)},
+        {"0001", "A1001", day(-19)}, {"0002", "A1001", ""},      {"0003", "A1001", ""},
+        {"0001", "A1002", day(-18)}, {"0002", "A1002", day(-4)}, {"0003", "A1002", day(0)},
         {"0001", "A1003", day(-17)},
     };
     for (const QStringList& a : acks)
@@ -391,13 +406,15 @@ bool Demo::notices(QString* e)
 bool Demo::shipments(QString* e)
 {
     TableInserter ship(m_s, QStringLiteral("영업출고반품"),
-                       {"출고일자", "매장코드", "출고번호", "출고연번", "작업구분", "재매입구분", "품번", "색상",
-                        "사이즈위치", "사이즈", "출고수량", "현판매단가", "매장수수료율", "공급단가", "공급금액"});
+                       {"출고일자", "매장코드", "출고번호", "출고연번", "작업구분", "재매입구분", "품번",
+                        "색상", "사이즈위치", "사이즈", "출고수량", "현판매단가", "매장수수료율", "공급단가",
+                        "공급금액"});
     // Head office's warehouse receives the season's production first.
     for (const Style& s : std::as_const(m_styles))
         for (const QString& colour : s.colours)
             for (const SizeRow& sz : sizesOf(s.sizeGroup))
-                m_totals.addWarehouse("C0001", day(-120), "1", "0", s.style, colour, sz.size, sz.position, F(60));
+                m_totals.addWarehouse("C0001", day(-120), "1", "0", s.style, colour, sz.size, sz.position,
+                                      F(60));
 
     struct Line
     {
@@ -419,15 +436,26 @@ bool Demo::shipments(QString* e)
         for (const Style& s : std::as_const(m_styles))
             for (const QString& colour : s.colours)
                 for (const SizeRow& sz : sizesOf(s.sizeGroup))
-                    opening.lines << Line{s.style, colour, sz.size, st.code == QLatin1String("A1001") ? 3 : 2};
+                    opening.lines << Line{s.style, colour, sz.size,
+                                          st.code == QLatin1String("A1001") ? 3 : 2};
         slips << opening;
     }
-    slips << Slip{"A1001", -14, "0001", "0", "0",
-                  {{"MJ241001", "10", "095", 2}, {"MJ241001", "10", "100", 2}, {"MJ241001", "10", "105", 2},
-                   {"MS241101", "50", "095", 5}, {"MS241101", "50", "100", 5}}};
-    slips << Slip{"A1001", -7, "0001", "0", "0", {{"MC241002", "10", "100", 2}, {"MC241002", "40", "105", 1}}};
-    slips << Slip{"A1001", -7, "0002", "0", "0", {{"MK241301", "20", "100", 3}, {"MK241301", "40", "095", 3}}};
-    slips << Slip{"A1001", -2, "0001", "0", "0", {{"MT241401", "50", "100", 10}, {"MT241401", "10", "105", 6}}};
+    slips << Slip{"A1001",
+                  -14,
+                  "0001",
+                  "0",
+                  "0",
+                  {{"MJ241001", "10", "095", 2},
+                   {"MJ241001", "10", "100", 2},
+                   {"MJ241001", "10", "105", 2},
+                   {"MS241101", "50", "095", 5},
+                   {"MS241101", "50", "100", 5}}};
+    slips << Slip{"A1001", -7,  "0001",
+                  "0",     "0", {{"MC241002", "10", "100", 2}, {"MC241002", "40", "105", 1}}};
+    slips << Slip{"A1001", -7,  "0002",
+                  "0",     "0", {{"MK241301", "20", "100", 3}, {"MK241301", "40", "095", 3}}};
+    slips << Slip{"A1001", -2,  "0001",
+                  "0",     "0", {{"MT241401", "50", "100", 10}, {"MT241401", "10", "105", 6}}};
     // A return the store requested, taken in by head office.
     slips << Slip{"A1001", -5, "0003", "1", "0", {{"MJ241001", "30", "105", 1}}};
     // A re-purchase issue and return.
@@ -442,10 +470,11 @@ bool Demo::shipments(QString* e)
             const PriceRow p = priceOf(st, l.style, l.colour);
             const QString pos = sizePosition(s.sizeGroup, l.size);
             const Fixed4 qty = F(l.qty);
-            const SupplyResult sup = SupplyFigures(p.firstPrice, p.storeRate, qty * p.firstPrice, st.vatKind, st.rounding);
-            if (!ship.insert({day(slip.day), slip.store, slip.number, no4(++lineNo), slip.work, slip.repurchase,
-                              l.style, l.colour, pos, l.size, qty, p.firstPrice, p.storeRate, sup.unitSupplyPrice,
-                              sup.unitSupplyPrice * qty}))
+            const SupplyResult sup =
+                SupplyFigures(p.firstPrice, p.storeRate, qty * p.firstPrice, st.vatKind, st.rounding);
+            if (!ship.insert({day(slip.day), slip.store, slip.number, no4(++lineNo), slip.work,
+                              slip.repurchase, l.style, l.colour, pos, l.size, qty, p.firstPrice, p.storeRate,
+                              sup.unitSupplyPrice, sup.unitSupplyPrice * qty}))
                 return fail(ship, e);
             QString storeClass, whClass;
             if (slip.repurchase == QLatin1String("0")) {
@@ -461,8 +490,9 @@ bool Demo::shipments(QString* e)
         }
     }
     // A confirmed stock-count adjustment: one knit short.
-    TableInserter adjust(m_s, QStringLiteral("영업재고실사누계"),
-                         {"실사일자", "거래처구분", "거래처코드", "품번", "색상", "사이즈위치", "조정수량", "확정여부"});
+    TableInserter adjust(
+        m_s, QStringLiteral("영업재고실사누계"),
+        {"실사일자", "거래처구분", "거래처코드", "품번", "색상", "사이즈위치", "조정수량", "확정여부"});
     if (!adjust.insert({day(-6), "M", "A1001", "MK241301", "20", "03", F(1), "1"}))
         return fail(adjust, e);
     m_totals.addStore("A1001", day(-6), "9", "0", "MK241301", "20", "100", "03", F(1), F(159000));
@@ -472,28 +502,31 @@ bool Demo::shipments(QString* e)
 bool Demo::returnsAndTransfers(QString* e)
 {
     TableInserter order(m_s, QStringLiteral("영업출고지시"),
-                        {"지시일자", "매장코드", "지시번호", "지시연번", "작업구분", "지시구분", "출고구분", "판매구분",
-                         "이동구분", "창고코드", "브랜드", "품번", "색상", "사이즈위치", "사이즈", "지시수량", "출고수량",
-                         "출고일자", "입력사번"},
+                        {"지시일자", "매장코드", "지시번호", "지시연번", "작업구분", "지시구분", "출고구분",
+                         "판매구분", "이동구분", "창고코드", "브랜드", "품번", "색상", "사이즈위치", "사이즈",
+                         "지시수량", "출고수량", "출고일자", "입력사번"},
                         {"입력일"});
     // Processed by head office (it booked the return above) ...
-    if (!order.insert({day(-5), "A1001", "0001", "0001", "1", "1", "0", "0", "0", "C0002", "M", "MJ241001", "30",
-                       "04", "105", F(1), F(1), day(-5), "A1001"}))
+    if (!order.insert({day(-5), "A1001", "0001", "0001", "1", "1", "0", "0", "0", "C0002", "M", "MJ241001",
+                       "30", "04", "105", F(1), F(1), day(-5), "A1001"}))
         return fail(order, e);
     // ... and one still open.
-    if (!order.insert({day(-1), "A1001", "0001", "0001", "1", "0", "0", "0", "0", "C0002", "M", "MS241101", "20",
-                       "03", "100", F(1), "", "", "A1001"}) ||
-        !order.insert({day(-1), "A1001", "0001", "0002", "1", "0", "0", "0", "0", "C0002", "M", "MP241201", "30",
-                       "03", "082", F(2), "", "", "A1001"}))
+    if (!order.insert({day(-1), "A1001", "0001", "0001", "1", "0", "0", "0", "0", "C0002", "M", "MS241101",
+                       "20", "03", "100", F(1), "", "", "A1001"}) ||
+        !order.insert({day(-1), "A1001", "0001", "0002", "1", "0", "0", "0", "0", "C0002", "M", "MP241201",
+                       "30", "03", "082", F(2), "", "", "A1001"}))
         return fail(order, e);
 
     TableInserter move(m_s, QStringLiteral("영업수평이동"),
-                       {"발생일자", "반출매장코드", "반입매장코드", "반출번호", "반출연번", "반입번호", "반입연번",
-                        "브랜드", "품번", "색상", "사이즈위치", "사이즈", "판매구분", "이동수량", "최초판매단가",
-                        "반출단수구분", "반출부가세구분", "반출부가세처리", "반출매장수수료율", "반출현판매단가",
-                        "반출공급단가", "반출공급금액", "반출부가세", "반입단수구분", "반입부가세구분",
-                        "반입부가세처리", "반입매장수수료율", "반입현판매단가", "반입공급단가", "반입공급금액",
-                        "반입부가세", "인수증구분", "반입일자", "처리일자", "창고코드", "입력사번"});
+                       {"발생일자",       "반출매장코드",   "반입매장코드",     "반출번호",
+                        "반출연번",       "반입번호",       "반입연번",         "브랜드",
+                        "품번",           "색상",           "사이즈위치",       "사이즈",
+                        "판매구분",       "이동수량",       "최초판매단가",     "반출단수구분",
+                        "반출부가세구분", "반출부가세처리", "반출매장수수료율", "반출현판매단가",
+                        "반출공급단가",   "반출공급금액",   "반출부가세",       "반입단수구분",
+                        "반입부가세구분", "반입부가세처리", "반입매장수수료율", "반입현판매단가",
+                        "반입공급단가",   "반입공급금액",   "반입부가세",       "인수증구분",
+                        "반입일자",       "처리일자",       "창고코드",         "입력사번"});
     struct T
     {
         QString from, to;
@@ -512,18 +545,52 @@ bool Demo::returnsAndTransfers(QString* e)
         const PriceRow po = priceOf(out, t.style, t.colour);
         const PriceRow pi = priceOf(in, t.style, t.colour);
         const Fixed4 qty = F(t.qty);
-        const SupplyResult so = SupplyFigures(po.currentPrice, po.storeRate, qty * po.currentPrice, out.vatKind, out.rounding);
-        const SupplyResult si = SupplyFigures(pi.currentPrice, pi.storeRate, qty * pi.currentPrice, in.vatKind, in.rounding);
+        const SupplyResult so =
+            SupplyFigures(po.currentPrice, po.storeRate, qty * po.currentPrice, out.vatKind, out.rounding);
+        const SupplyResult si =
+            SupplyFigures(pi.currentPrice, pi.storeRate, qty * pi.currentPrice, in.vatKind, in.rounding);
         const QString pos = sizePosition(style(t.style).sizeGroup, t.size);
-        if (!move.insert({day(t.day), t.from, t.to, "0001", "0001", "0001", "0001", "M", t.style, t.colour, pos,
-                          t.size, po.kind, qty, po.firstPrice, out.rounding, out.vatKind, out.vatHandling,
-                          po.storeRate, po.currentPrice, so.unitSupplyPrice, so.supplyAmount, so.vat, in.rounding,
-                          in.vatKind, in.vatHandling, pi.storeRate, pi.currentPrice, si.unitSupplyPrice,
-                          si.supplyAmount, si.vat, t.received ? "1" : "0", t.received ? day(t.day + 1) : "",
-                          day(t.day), "C0001", t.from}))
+        if (!move.insert({day(t.day),
+                          t.from,
+                          t.to,
+                          "0001",
+                          "0001",
+                          "0001",
+                          "0001",
+                          "M",
+                          t.style,
+                          t.colour,
+                          pos,
+                          t.size,
+                          po.kind,
+                          qty,
+                          po.firstPrice,
+                          out.rounding,
+                          out.vatKind,
+                          out.vatHandling,
+                          po.storeRate,
+                          po.currentPrice,
+                          so.unitSupplyPrice,
+                          so.supplyAmount,
+                          so.vat,
+                          in.rounding,
+                          in.vatKind,
+                          in.vatHandling,
+                          pi.storeRate,
+                          pi.currentPrice,
+                          si.unitSupplyPrice,
+                          si.supplyAmount,
+                          si.vat,
+                          t.received ? "1" : "0",
+                          t.received ? day(t.day + 1) : "",
+                          day(t.day),
+                          "C0001",
+                          t.from}))
             return fail(move, e);
-        m_totals.addStore(t.from, day(t.day), "N", po.kind, t.style, t.colour, t.size, pos, qty, qty * po.currentPrice);
-        m_totals.addStore(t.to, day(t.day), "D", pi.kind, t.style, t.colour, t.size, pos, qty, qty * pi.currentPrice);
+        m_totals.addStore(t.from, day(t.day), "N", po.kind, t.style, t.colour, t.size, pos, qty,
+                          qty * po.currentPrice);
+        m_totals.addStore(t.to, day(t.day), "D", pi.kind, t.style, t.colour, t.size, pos, qty,
+                          qty * pi.currentPrice);
     }
     return true;
 }
@@ -531,17 +598,20 @@ bool Demo::returnsAndTransfers(QString* e)
 bool Demo::sales(QString* e)
 {
     TableInserter sale(m_s, QStringLiteral("영업판매"),
-                       {"판매일자", "매장코드", "판매번호", "판매연번", "작업구분", "입력구분", "판매구분", "판매유형",
-                        "배달구분", "배달유형", "재매입구분", "브랜드", "품번", "색상", "사이즈위치", "사이즈",
-                        "마춤사이즈", "인수증구분", "단수구분", "부가세구분", "부가세처리", "매장수수료율",
-                        "중간수수료율", "할인율", "최초판매단가", "현판매단가", "판매수량", "에누리", "실판매단가",
-                        "공급단가", "공급금액", "부가세", "실판매금액", "중간관리금액", "납기예정일", "고객코드",
-                        "처리일자", "입력사번"},
+                       {"판매일자",   "매장코드",     "판매번호",     "판매연번",     "작업구분",
+                        "입력구분",   "판매구분",     "판매유형",     "배달구분",     "배달유형",
+                        "재매입구분", "브랜드",       "품번",         "색상",         "사이즈위치",
+                        "사이즈",     "마춤사이즈",   "인수증구분",   "단수구분",     "부가세구분",
+                        "부가세처리", "매장수수료율", "중간수수료율", "할인율",       "최초판매단가",
+                        "현판매단가", "판매수량",     "에누리",       "실판매단가",   "공급단가",
+                        "공급금액",   "부가세",       "실판매금액",   "중간관리금액", "납기예정일",
+                        "고객코드",   "처리일자",     "입력사번"},
                        {"입력일"});
-    TableInserter pay(m_s, QStringLiteral("판매결재"), {"매장코드", "판매일자", "판매전표", "결재구분", "결재금액"});
-    TableInserter record(m_s, QStringLiteral("판매자료"),
-                         {"매장코드", "판매일자", "판매전표", "고객번호", "품번", "색상", "사이즈", "판매수량",
-                          "판매금액"});
+    TableInserter pay(m_s, QStringLiteral("판매결재"),
+                      {"매장코드", "판매일자", "판매전표", "결재구분", "결재금액"});
+    TableInserter record(
+        m_s, QStringLiteral("판매자료"),
+        {"매장코드", "판매일자", "판매전표", "고객번호", "품번", "색상", "사이즈", "판매수량", "판매금액"});
     struct L
     {
         QString style, colour, size;
@@ -556,7 +626,12 @@ bool Demo::sales(QString* e)
         QList<L> lines;
     };
     const QList<S> slips = {
-        {"A1001", -3, "0001", "A1001-0001", "1", {{"MJ241001", "10", "100", 1, false}, {"MS241101", "50", "095", 1, false}}},
+        {"A1001",
+         -3,
+         "0001",
+         "A1001-0001",
+         "1",
+         {{"MJ241001", "10", "100", 1, false}, {"MS241101", "50", "095", 1, false}}},
         {"A1001", -3, "0002", "", "0", {{"MT241401", "50", "100", 2, false}}},
         {"A1001", -1, "0001", "A1001-0002", "1", {{"MC241002", "10", "100", 1, false}}},
         {"A1001", -1, "0002", "", "0", {{"MS241101", "50", "095", 1, true}}},
@@ -580,18 +655,51 @@ bool Demo::sales(QString* e)
             const QString bookedStyle = p.uniformStyle;
             const QString bookedColour = p.uniformColour;
             const QString pos = sizePosition(style(l.style).sizeGroup, l.size);
-            if (!sale.insert({day(slip.day), slip.store, slip.number, no4(++lineNo), l.refund ? "1" : "0", "0", p.kind,
-                              "0", "0", "", "0", "M", bookedStyle, bookedColour, pos, l.size, "", "0", st.rounding,
-                              st.vatKind, st.vatHandling, p.storeRate, p.middleRate, p.discount, p.firstPrice,
-                              p.currentPrice, qty, F(0), f.unitActualPrice, f.unitSupplyPrice, f.supplyAmount, f.vat,
-                              amount, f.middleAmount, "", slip.customer, day(slip.day), slip.store}))
+            if (!sale.insert({day(slip.day),
+                              slip.store,
+                              slip.number,
+                              no4(++lineNo),
+                              l.refund ? "1" : "0",
+                              "0",
+                              p.kind,
+                              "0",
+                              "0",
+                              "",
+                              "0",
+                              "M",
+                              bookedStyle,
+                              bookedColour,
+                              pos,
+                              l.size,
+                              "",
+                              "0",
+                              st.rounding,
+                              st.vatKind,
+                              st.vatHandling,
+                              p.storeRate,
+                              p.middleRate,
+                              p.discount,
+                              p.firstPrice,
+                              p.currentPrice,
+                              qty,
+                              F(0),
+                              f.unitActualPrice,
+                              f.unitSupplyPrice,
+                              f.supplyAmount,
+                              f.vat,
+                              amount,
+                              f.middleAmount,
+                              "",
+                              slip.customer,
+                              day(slip.day),
+                              slip.store}))
                 return fail(sale, e);
-            m_totals.addStore(slip.store, day(slip.day), l.refund ? "E" : "O", p.kind, bookedStyle, bookedColour,
-                              l.size, pos, qty, amount, f.supplyAmount, f.vat);
+            m_totals.addStore(slip.store, day(slip.day), l.refund ? "E" : "O", p.kind, bookedStyle,
+                              bookedColour, l.size, pos, qty, amount, f.supplyAmount, f.vat);
             slipTotal += l.refund ? -amount : amount;
             if (!slip.customer.isEmpty() &&
-                !record.insert({slip.store, day(slip.day), slip.number, slip.customer, bookedStyle, bookedColour,
-                                l.size, l.refund ? -qty : qty, l.refund ? -amount : amount}))
+                !record.insert({slip.store, day(slip.day), slip.number, slip.customer, bookedStyle,
+                                bookedColour, l.size, l.refund ? -qty : qty, l.refund ? -amount : amount}))
                 return fail(record, e);
         }
         if (!pay.insert({slip.store, day(slip.day), slip.number, slip.payKind, slipTotal}))
@@ -607,9 +715,13 @@ bool Demo::peersAndMessages(QString* e)
         if (!peers.insert({"A1001", p[0], p[1]}))
             return fail(peers, e);
     TableInserter peerSales(m_s, QStringLiteral("영업타사일매출"),
-                            {"판매일자", "매장코드", "동업계브랜드", "판매구분", "매출금액", "입력사번"}, {"입력일"});
-    const QList<QStringList> rows = {{"01", "0", "1250000"}, {"01", "1", "380000"}, {"02", "0", "870000"},
-                                     {"03", "0", "1530000"}, {"03", "2", "210000"}};
+                            {"판매일자", "매장코드", "동업계브랜드", "판매구분", "매출금액", "입력사번"},
+                            {"입력일"});
+    const QList<QStringList> rows = {{"01", "0", "1250000"},
+                                     {"01", "1", "380000"},
+                                     {"02", "0", "870000"},
+                                     {"03", "0", "1530000"},
+                                     {"03", "2", "210000"}};
     for (const QStringList& r : rows)
         if (!peerSales.insert({day(-1), "A1001", r[0], r[1], Fixed4::fromText(r[2]), "A1001"}))
             return fail(peerSales, e);

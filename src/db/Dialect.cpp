@@ -43,8 +43,9 @@ QString Dialect::serverDateMinusDaysSelect(const QString& param, const QString& 
     QString expr;
     switch (m_kind) {
     case Kind::SQLite:
-        expr = QStringLiteral("strftime('%Y%m%d', 'now', 'localtime', '-' || CAST(:%1 AS INTEGER) || ' days')")
-                   .arg(param);
+        expr =
+            QStringLiteral("strftime('%Y%m%d', 'now', 'localtime', '-' || CAST(:%1 AS INTEGER) || ' days')")
+                .arg(param);
         break;
     case Kind::PostgreSQL:
         expr = QStringLiteral("TO_CHAR(CURRENT_DATE - CAST(:%1 AS INTEGER), 'YYYYMMDD')").arg(param);

@@ -7,7 +7,13 @@
 class Dialect
 {
 public:
-    enum class Kind { SQLite, PostgreSQL, Oracle, Other };
+    enum class Kind
+    {
+        SQLite,
+        PostgreSQL,
+        Oracle,
+        Other
+    };
 
     explicit Dialect(Kind kind = Kind::SQLite) : m_kind(kind) {}
     static Dialect forDriver(const QString& driver);

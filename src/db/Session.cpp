@@ -48,7 +48,8 @@ bool Session::connect(const DbConfig& config)
     m_config = config;
     m_dialect = Dialect::forDriver(config.driver);
     if (!QSqlDatabase::isDriverAvailable(config.driver)) {
-        m_lastError = QStringLiteral("데이터베이스 드라이버 %1 이(가) 설치되어 있지 않습니다.").arg(config.driver);
+        m_lastError =
+            QStringLiteral("데이터베이스 드라이버 %1 이(가) 설치되어 있지 않습니다.").arg(config.driver);
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, m_name);

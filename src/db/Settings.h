@@ -12,8 +12,8 @@
 // The database password never comes from the command line.
 struct Settings
 {
-    QString configPath;     // the INI file read (may not exist)
-    QString dbUrl;          // as given, for messages (never holds a password)
+    QString configPath; // the INI file read (may not exist)
+    QString dbUrl;      // as given, for messages (never holds a password)
     DbConfig db;
     QString passwordFile;
     QString traceFolder;

@@ -298,7 +298,8 @@ bool Statement::run(bool select)
     m_rowsAffected = m_query->numRowsAffected();
     if (select) {
         // The columns of a prepared select stay the same from one run to the next.
-        if (m_columnsFor != m_positionalSql || m_columnsGeneration != m_preparedGeneration || m_columns.isEmpty()) {
+        if (m_columnsFor != m_positionalSql || m_columnsGeneration != m_preparedGeneration ||
+            m_columns.isEmpty()) {
             const QSqlRecord rec = m_query->record();
             m_columns.clear();
             m_columnIndex.clear();

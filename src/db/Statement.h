@@ -73,7 +73,13 @@ private:
     friend class Session;
     struct Value
     {
-        enum class Type { Null, Text, Int, Decimal } type = Type::Null;
+        enum class Type
+        {
+            Null,
+            Text,
+            Int,
+            Decimal
+        } type = Type::Null;
         QString text;
         qint64 integer = 0;
         Fixed4 decimal;

@@ -20,18 +20,21 @@ void StockTotals::add(QMap<Key, Sums>& day, const Key& k, const Sums& s)
     t.vat += s.vat;
 }
 
-void StockTotals::addStore(const QString& store, const QString& date, const QString& cls, const QString& saleKind,
-                           const QString& style, const QString& colour, const QString& size,
-                           const QString& sizePos, Fixed4 quantity, Fixed4 amount, Fixed4 supply, Fixed4 vat)
+void StockTotals::addStore(const QString& store, const QString& date, const QString& cls,
+                           const QString& saleKind, const QString& style, const QString& colour,
+                           const QString& size, const QString& sizePos, Fixed4 quantity, Fixed4 amount,
+                           Fixed4 supply, Fixed4 vat)
 {
-    add(m_storeDays, {store, date, cls, saleKind, style, colour, size, sizePos}, {quantity, amount, supply, vat});
+    add(m_storeDays, {store, date, cls, saleKind, style, colour, size, sizePos},
+        {quantity, amount, supply, vat});
 }
 
 void StockTotals::addWarehouse(const QString& warehouse, const QString& date, const QString& cls,
                                const QString& saleKind, const QString& style, const QString& colour,
                                const QString& size, const QString& sizePos, Fixed4 quantity)
 {
-    add(m_warehouseDays, {warehouse, date, cls, saleKind, style, colour, size, sizePos}, {quantity, {}, {}, {}});
+    add(m_warehouseDays, {warehouse, date, cls, saleKind, style, colour, size, sizePos},
+        {quantity, {}, {}, {}});
 }
 
 qint64 StockTotals::rowCount() const
@@ -63,8 +66,9 @@ template <typename Map> Map yearRows(const Map& days)
 
 bool StockTotals::write(Session& session, QString* error) const
 {
-    const QStringList common = {QStringLiteral("누계구분"), QStringLiteral("판매구분"), QStringLiteral("품번"),
-                                QStringLiteral("색상"),     QStringLiteral("사이즈"),   QStringLiteral("사이즈위치"),
+    const QStringList common = {QStringLiteral("누계구분"), QStringLiteral("판매구분"),
+                                QStringLiteral("품번"),     QStringLiteral("색상"),
+                                QStringLiteral("사이즈"),   QStringLiteral("사이즈위치"),
                                 QStringLiteral("수량")};
     TableInserter storeDay(session, QStringLiteral("영업매장일계"),
                            QStringList{QStringLiteral("매장코드"), QStringLiteral("발생일자")} + common +
@@ -73,14 +77,14 @@ bool StockTotals::write(Session& session, QString* error) const
     TableInserter storeYear(session, QStringLiteral("영업매장년계"),
                             QStringList{QStringLiteral("매장코드"), QStringLiteral("발생년")} + common +
                                 QStringList{QStringLiteral("판매금액")});
-    TableInserter whDay(session, QStringLiteral("영업창고일계"),
-                        QStringList{QStringLiteral("거래처구분"), QStringLiteral("거래처코드"),
-                                    QStringLiteral("발생일자")} +
-                            common);
-    TableInserter whYear(session, QStringLiteral("영업창고년계"),
-                         QStringList{QStringLiteral("거래처구분"), QStringLiteral("거래처코드"),
-                                     QStringLiteral("발생년")} +
-                             common);
+    TableInserter whDay(
+        session, QStringLiteral("영업창고일계"),
+        QStringList{QStringLiteral("거래처구분"), QStringLiteral("거래처코드"), QStringLiteral("발생일자")} +
+            common);
+    TableInserter whYear(
+        session, QStringLiteral("영업창고년계"),
+        QStringList{QStringLiteral("거래처구분"), QStringLiteral("거래처코드"), QStringLiteral("발생년")} +
+            common);
     auto fail = [&](const TableInserter& t) {
         *error = t.lastError();
         return false;
@@ -96,21 +100,21 @@ bool StockTotals::write(Session& session, QString* error) const
     for (auto it = storeYears.cbegin(); it != storeYears.cend(); ++it) {
         const Key& k = it.key();
         const Sums& s = it.value();
-        if (!storeYear.insert(
-                {k.holder, k.period, k.cls, k.saleKind, k.style, k.colour, k.size, k.sizePos, s.quantity, s.amount}))
+        if (!storeYear.insert({k.holder, k.period, k.cls, k.saleKind, k.style, k.colour, k.size, k.sizePos,
+                               s.quantity, s.amount}))
             return fail(storeYear);
     }
     for (auto it = m_warehouseDays.cbegin(); it != m_warehouseDays.cend(); ++it) {
         const Key& k = it.key();
-        if (!whDay.insert({QStringLiteral("C"), k.holder, k.period, k.cls, k.saleKind, k.style, k.colour, k.size,
-                           k.sizePos, it.value().quantity}))
+        if (!whDay.insert({QStringLiteral("C"), k.holder, k.period, k.cls, k.saleKind, k.style, k.colour,
+                           k.size, k.sizePos, it.value().quantity}))
             return fail(whDay);
     }
     const auto whYears = yearRows(m_warehouseDays);
     for (auto it = whYears.cbegin(); it != whYears.cend(); ++it) {
         const Key& k = it.key();
-        if (!whYear.insert({QStringLiteral("C"), k.holder, k.period, k.cls, k.saleKind, k.style, k.colour, k.size,
-                            k.sizePos, it.value().quantity}))
+        if (!whYear.insert({QStringLiteral("C"), k.holder, k.period, k.cls, k.saleKind, k.style, k.colour,
+                            k.size, k.sizePos, it.value().quantity}))
             return fail(whYear);
     }
     return true;

@@ -18,9 +18,9 @@ public:
     void addStore(const QString& store, const QString& date, const QString& cls, const QString& saleKind,
                   const QString& style, const QString& colour, const QString& size, const QString& sizePos,
                   Fixed4 quantity, Fixed4 amount, Fixed4 supply = {}, Fixed4 vat = {});
-    void addWarehouse(const QString& warehouse, const QString& date, const QString& cls, const QString& saleKind,
-                      const QString& style, const QString& colour, const QString& size, const QString& sizePos,
-                      Fixed4 quantity);
+    void addWarehouse(const QString& warehouse, const QString& date, const QString& cls,
+                      const QString& saleKind, const QString& style, const QString& colour,
+                      const QString& size, const QString& sizePos, Fixed4 quantity);
     bool write(Session& session, QString* error) const;
     qint64 rowCount() const;
 

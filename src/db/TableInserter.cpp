@@ -26,8 +26,8 @@ TableInserter::TableInserter(Session& session, const QString& table, const QStri
         cols << c;
         values << session.dialect().nowExpr();
     }
-    m_statement.setSql(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    m_statement.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
 }
 
 bool TableInserter::insert(std::initializer_list<SqlValue> values)

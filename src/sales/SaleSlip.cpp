@@ -26,13 +26,15 @@ qint64 divRound(qint64 n, qint64 d)
 
 } // namespace
 
-const QStringList kSaleCategoryItems = {QStringLiteral("0:정상"), QStringLiteral("1:할인"), QStringLiteral("2:가격인하"),
-                                        QStringLiteral("3:균일"), QStringLiteral("4:기타")};
+const QStringList kSaleCategoryItems = {QStringLiteral("0:정상"), QStringLiteral("1:할인"),
+                                        QStringLiteral("2:가격인하"), QStringLiteral("3:균일"),
+                                        QStringLiteral("4:기타")};
 
-const QStringList kSaleTypeItems = {QStringLiteral("0:정상"),   QStringLiteral("1:마춤/예약"), QStringLiteral("2:교환"),
-                                    QStringLiteral("3:직원판매"), QStringLiteral("4:대여"),      QStringLiteral("5:기증"),
-                                    QStringLiteral("6:선수금"),   QStringLiteral("7:보관증"),    QStringLiteral("8:비품"),
-                                    QString()};
+const QStringList kSaleTypeItems = {QStringLiteral("0:정상"),   QStringLiteral("1:마춤/예약"),
+                                    QStringLiteral("2:교환"),   QStringLiteral("3:직원판매"),
+                                    QStringLiteral("4:대여"),   QStringLiteral("5:기증"),
+                                    QStringLiteral("6:선수금"), QStringLiteral("7:보관증"),
+                                    QStringLiteral("8:비품"),   QString()};
 
 QString SaleCategoryText(const QString& code)
 {
@@ -54,12 +56,41 @@ qint64 ParseWhole(const QString& text)
 
 const QStringList& SaleSlip::headers()
 {
-    static const QStringList h = {
-        "No.", "품번", "색상", "사이즈", "소비자가", "수량", "DC", "판매금액", "실판매금액", "에누리", "구분", "유형",
-        "교환", "13", "14", "15최초판매단가", "16브랜드", "17마춤사이즈", "18배달유형", "19예정일", "20사이즈위치",
-        "21정상현판매단가", "22정상판매구분", "23정상매장수수", "24정상중간수수", "25정상균일품번", "26정상균일색상",
-        "27정상할인율", "28할인현판매단가", "29할인판매구분", "30할인매장수수", "31할인중간수수", "32할인균일품번",
-        "33할인균일색상", "34할인할인율"};
+    static const QStringList h = {"No.",
+                                  "품번",
+                                  "색상",
+                                  "사이즈",
+                                  "소비자가",
+                                  "수량",
+                                  "DC",
+                                  "판매금액",
+                                  "실판매금액",
+                                  "에누리",
+                                  "구분",
+                                  "유형",
+                                  "교환",
+                                  "13",
+                                  "14",
+                                  "15최초판매단가",
+                                  "16브랜드",
+                                  "17마춤사이즈",
+                                  "18배달유형",
+                                  "19예정일",
+                                  "20사이즈위치",
+                                  "21정상현판매단가",
+                                  "22정상판매구분",
+                                  "23정상매장수수",
+                                  "24정상중간수수",
+                                  "25정상균일품번",
+                                  "26정상균일색상",
+                                  "27정상할인율",
+                                  "28할인현판매단가",
+                                  "29할인판매구분",
+                                  "30할인매장수수",
+                                  "31할인중간수수",
+                                  "32할인균일품번",
+                                  "33할인균일색상",
+                                  "34할인할인율"};
     return h;
 }
 

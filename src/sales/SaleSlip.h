@@ -42,14 +42,41 @@ class SaleSlip
 {
 public:
     static constexpr int ColumnCount = 50;
-    enum Col {
-        No = 0, Style = 1, Colour = 2, Size = 3, ConsumerPrice = 4, Quantity = 5, Dc = 6, SaleAmount = 7,
-        ActualAmount = 8, Markdown = 9, Category = 10, SaleType = 11, Refund = 12, LastFirstPrice = 15, Brand = 16,
-        TailorSize = 17, DeliveryType = 18, DeliveryDate = 19, SizePosition = 20,
-        NormalPrice = 21, NormalCategory = 22, NormalStoreRate = 23, NormalMiddleRate = 24, NormalUniformStyle = 25,
-        NormalUniformColour = 26, NormalRate = 27,
-        DiscountPrice = 28, DiscountCategory = 29, DiscountStoreRate = 30, DiscountMiddleRate = 31,
-        DiscountUniformStyle = 32, DiscountUniformColour = 33, DiscountRate = 34
+    enum Col
+    {
+        No = 0,
+        Style = 1,
+        Colour = 2,
+        Size = 3,
+        ConsumerPrice = 4,
+        Quantity = 5,
+        Dc = 6,
+        SaleAmount = 7,
+        ActualAmount = 8,
+        Markdown = 9,
+        Category = 10,
+        SaleType = 11,
+        Refund = 12,
+        LastFirstPrice = 15,
+        Brand = 16,
+        TailorSize = 17,
+        DeliveryType = 18,
+        DeliveryDate = 19,
+        SizePosition = 20,
+        NormalPrice = 21,
+        NormalCategory = 22,
+        NormalStoreRate = 23,
+        NormalMiddleRate = 24,
+        NormalUniformStyle = 25,
+        NormalUniformColour = 26,
+        NormalRate = 27,
+        DiscountPrice = 28,
+        DiscountCategory = 29,
+        DiscountStoreRate = 30,
+        DiscountMiddleRate = 31,
+        DiscountUniformStyle = 32,
+        DiscountUniformColour = 33,
+        DiscountRate = 34
     };
     static const QStringList& headers();
 
@@ -84,7 +111,8 @@ public:
     // Product entry: writes a priced line into the entry row and adds a new
     // entry row. Fails (writing nothing) when the price rows leave the normal
     // or the discount group empty.
-    bool addLine(const QString& size, const QString& sizePosition, const QString& brand, const QList<PriceRow>& rows);
+    bool addLine(const QString& size, const QString& sizePosition, const QString& brand,
+                 const QList<PriceRow>& rows);
 
     // Line commands. Each ends at once when the slip has no line.
     void toggleRefund();

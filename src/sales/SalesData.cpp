@@ -32,15 +32,16 @@ ItemLookup::ItemLookup(Session& session, const StatementTrace& trace)
     : m_trace(trace),
       m_detail(session, QStringLiteral("SELECT 사이즈위치, 브랜드 FROM 영업작지디테일 "
                                        "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 사이즈 = :p_사이즈")),
-      m_prices(session, QStringLiteral("SELECT 판매구분, 매장수수료율, 중간수수료율, 할인율, 최초판매단가, 현판매단가, "
-                                       "품번, 색상, 균일품번, 균일색상 FROM 영업제품단가 "
-                                       "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 매장코드 = :p_매장코드 "
-                                       "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
-                                       "ORDER BY 판매구분 DESC"))
-{
-}
+      m_prices(session, QStringLiteral(
+                            "SELECT 판매구분, 매장수수료율, 중간수수료율, 할인율, 최초판매단가, 현판매단가, "
+                            "품번, 색상, 균일품번, 균일색상 FROM 영업제품단가 "
+                            "WHERE 품번 = :p_품번 AND 색상 = :p_색상 AND 매장코드 = :p_매장코드 "
+                            "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
+                            "ORDER BY 판매구분 DESC"))
+{}
 
-ItemLookup::Detail ItemLookup::detail(const QString& style, const QString& colour, const QString& size, bool* ok)
+ItemLookup::Detail ItemLookup::detail(const QString& style, const QString& colour, const QString& size,
+                                      bool* ok)
 {
     Detail d;
     m_detail.bindText(QStringLiteral("p_품번"), style);
@@ -109,10 +110,11 @@ QString NextSlipNumber(Session& session, const QString& store, const QString& da
 QList<CustomerRow> SearchCustomers(Session& session, const QString& store, const QString& prefix, bool* ok,
                                    QString* error)
 {
-    Statement st(session, QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 자택전화번호 AS 전화번호, "
-                                         "자택주소1 || 자택주소2 AS 주소, 생년월일 FROM 공통고객정보 "
-                                         "WHERE 성명 LIKE :p_Name AND 주거래처매장 = :p_Store "
-                                         "ORDER BY 성명, 고객코드"));
+    Statement st(session,
+                 QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 자택전화번호 AS 전화번호, "
+                                "자택주소1 || 자택주소2 AS 주소, 생년월일 FROM 공통고객정보 "
+                                "WHERE 성명 LIKE :p_Name AND 주거래처매장 = :p_Store "
+                                "ORDER BY 성명, 고객코드"));
     // The typed text is a prefix: LIKE's own wildcards in it are taken literally.
     QString pattern = prefix.trimmed();
     pattern.replace(QLatin1Char('%'), QString()).replace(QLatin1Char('_'), QString());
@@ -135,11 +137,13 @@ QList<CustomerRow> SearchCustomers(Session& session, const QString& store, const
     return rows;
 }
 
-Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& date, bool* ok, QString* error)
+Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& date, bool* ok,
+                      QString* error)
 {
-    Statement st(session, QStringLiteral("SELECT SUM(CASE WHEN 구매구분 = '0' THEN 포인트1 "
-                                         "WHEN 구매구분 = '1' THEN -포인트1 ELSE 0 END) AS 포인트 "
-                                         "FROM 고객포인트 WHERE 고객번호 = :p_고객번호 AND 구매일자 <= :p_구매일자"));
+    Statement st(session,
+                 QStringLiteral("SELECT SUM(CASE WHEN 구매구분 = '0' THEN 포인트1 "
+                                "WHEN 구매구분 = '1' THEN -포인트1 ELSE 0 END) AS 포인트 "
+                                "FROM 고객포인트 WHERE 고객번호 = :p_고객번호 AND 구매일자 <= :p_구매일자"));
     st.bindText(QStringLiteral("p_고객번호"), customer);
     st.bindText(QStringLiteral("p_구매일자"), date);
     *ok = st.open();
@@ -153,14 +157,15 @@ Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& 
 QString SaleInsertSql(const QString& nowExpr)
 {
     static const QStringList columns = {
-        "판매일자",   "매장코드",   "판매번호",   "판매연번",     "작업구분",   "입력구분",   "판매구분",
-        "판매유형",   "배달구분",   "배달유형",   "재매입구분",   "브랜드",     "품번",       "색상",
-        "사이즈위치", "사이즈",     "마춤사이즈", "인수증구분",   "단수구분",   "부가세구분", "부가세처리",
-        "매장수수료율", "중간수수료율", "할인율", "최초판매단가", "현판매단가", "판매수량",   "에누리",
-        "실판매단가", "공급단가",   "공급금액",   "부가세",       "실판매금액", "중간관리금액", "납기예정일",
-        "고객코드",   "전표일자",   "전표번호",   "전표연번",     "출고일자",   "출고번호",   "출고연번",
-        "처리일자",   "입력사번",   "입력일",     "할인구분",     "적립포인트", "적립금액",   "사용포인트",
-        "사용금액",   "포인트적용코드"};
+        "판매일자",     "매장코드",   "판매번호",      "판매연번",     "작업구분",     "입력구분",
+        "판매구분",     "판매유형",   "배달구분",      "배달유형",     "재매입구분",   "브랜드",
+        "품번",         "색상",       "사이즈위치",    "사이즈",       "마춤사이즈",   "인수증구분",
+        "단수구분",     "부가세구분", "부가세처리",    "매장수수료율", "중간수수료율", "할인율",
+        "최초판매단가", "현판매단가", "판매수량",      "에누리",       "실판매단가",   "공급단가",
+        "공급금액",     "부가세",     "실판매금액",    "중간관리금액", "납기예정일",   "고객코드",
+        "전표일자",     "전표번호",   "전표연번",      "출고일자",     "출고번호",     "출고연번",
+        "처리일자",     "입력사번",   "입력일",        "할인구분",     "적립포인트",   "적립금액",
+        "사용포인트",   "사용금액",   "포인트적용코드"};
     QStringList values;
     for (const QString& c : columns) {
         if (c == QStringLiteral("입력일"))
@@ -177,13 +182,13 @@ QString SaleInsertSql(const QString& nowExpr)
 SalePosting::SalePosting(Session& session, const SessionContext& context, Messages& messages)
     : m_session(session), m_context(context), m_messages(messages),
       m_insert(session, SaleInsertSql(session.dialect().nowExpr()))
-{
-}
+{}
 
 bool SalePosting::numberTaken(const QString& slipNumber)
 {
-    Statement st(m_session, QStringLiteral("SELECT COUNT(*) AS n FROM 영업판매 "
-                                           "WHERE 판매일자 = :p_Date AND 매장코드 = :p_Maejang AND 판매번호 = :p_No"));
+    Statement st(m_session,
+                 QStringLiteral("SELECT COUNT(*) AS n FROM 영업판매 "
+                                "WHERE 판매일자 = :p_Date AND 매장코드 = :p_Maejang AND 판매번호 = :p_No"));
     st.bindText(QStringLiteral("p_Date"), m_context.WorkDate);
     st.bindText(QStringLiteral("p_Maejang"), m_context.StoreCode);
     st.bindText(QStringLiteral("p_No"), slipNumber);
@@ -224,7 +229,8 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         text("매장코드", m_context.StoreCode);
         text("판매번호", slipNumber);
         text("판매연번", no4(row));
-        st.bindText(QStringLiteral("p_작업구분"), slip.isRefund(row) ? QStringLiteral("1") : QStringLiteral("0"));
+        st.bindText(QStringLiteral("p_작업구분"),
+                    slip.isRefund(row) ? QStringLiteral("1") : QStringLiteral("0"));
         text("입력구분", QStringLiteral("0"));
         text("판매구분", slip.cell(row, SaleSlip::Category).left(1));
         text("판매유형", saleType);
@@ -256,8 +262,9 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         number("중간관리금액", f.middleAmount);
         text("납기예정일", tailored ? slip.cell(row, SaleSlip::DeliveryDate) : QString());
         text("고객코드", customerCode.trimmed());
-        for (const char* empty : {"전표일자", "전표번호", "전표연번", "출고일자", "출고번호", "출고연번", "할인구분",
-                                  "적립포인트", "적립금액", "사용포인트", "사용금액", "포인트적용코드"})
+        for (const char* empty :
+             {"전표일자", "전표번호", "전표연번", "출고일자", "출고번호", "출고연번", "할인구분",
+              "적립포인트", "적립금액", "사용포인트", "사용금액", "포인트적용코드"})
             text(empty, QString());
         text("처리일자", m_context.WorkDate);
         text("입력사번", m_context.StoreCode);
@@ -285,10 +292,11 @@ SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& custo
         return Result::NothingToPost;
     for (int row = 1; row < slip.rowCount(); ++row) {
         if (slip.rowHasLine(row) && Fixed4::fromText(slip.cell(row, SaleSlip::Quantity)).isZero()) {
-            m_messages.warning(QStringLiteral("%1번 줄의 수량이 0입니다. 수량을 입력하거나 줄을 삭제한 뒤 다시 "
-                                              "판매처리하세요.")
-                                   .arg(row),
-                               QStringLiteral("입력오류"));
+            m_messages.warning(
+                QStringLiteral("%1번 줄의 수량이 0입니다. 수량을 입력하거나 줄을 삭제한 뒤 다시 "
+                               "판매처리하세요.")
+                    .arg(row),
+                QStringLiteral("입력오류"));
             return Result::Refused;
         }
     }
@@ -306,7 +314,8 @@ SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& custo
             break;
         if (round > 0) {
             const int ceiling = std::min(100, 5 << std::min(round, 5));
-            QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(1, ceiling)(jitter)));
+            QThread::msleep(
+                static_cast<unsigned long>(std::uniform_int_distribution<int>(1, ceiling)(jitter)));
         }
         bool ok = false;
         const QString next = NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok);

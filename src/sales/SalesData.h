@@ -29,8 +29,8 @@ public:
     // The first product-detail row of a style, colour and size. *ok is false on a database error.
     Detail detail(const QString& style, const QString& colour, const QString& size, bool* ok);
     // The store's price rows valid on a date, highest sale category first.
-    QList<PriceRow> prices(const QString& store, const QString& style, const QString& colour, const QString& date,
-                           bool* ok);
+    QList<PriceRow> prices(const QString& store, const QString& style, const QString& colour,
+                           const QString& date, bool* ok);
     QString lastError() const { return m_error; }
     // The two statements as sent to the driver (for benchmarks).
     const QString& detailSql() const { return m_detail.positionalSql(); }
@@ -62,7 +62,13 @@ Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& 
 class SalePosting
 {
 public:
-    enum class Result { Posted, Refused, NothingToPost, Failed };
+    enum class Result
+    {
+        Posted,
+        Refused,
+        NothingToPost,
+        Failed
+    };
 
     SalePosting(Session& session, const SessionContext& context, Messages& messages);
 
@@ -77,7 +83,12 @@ public:
     const QString& lastError() const { return m_lastError; }
 
 private:
-    enum class Attempt { Ok, Conflict, Failed };
+    enum class Attempt
+    {
+        Ok,
+        Conflict,
+        Failed
+    };
     Attempt insertAll(const SaleSlip& slip, const QString& customerCode, const QString& slipNumber);
     bool numberTaken(const QString& slipNumber);
 

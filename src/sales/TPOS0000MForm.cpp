@@ -48,8 +48,8 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& geometry, QWi
 
 } // namespace
 
-TPOS0000MForm::TPOS0000MForm(Session& session, SessionContext& context, Messages& messages, const Settings& settings,
-                             const StatementTrace& trace, QWidget* parent)
+TPOS0000MForm::TPOS0000MForm(Session& session, SessionContext& context, Messages& messages,
+                             const Settings& settings, const StatementTrace& trace, QWidget* parent)
     : QWidget(parent), m_session(session), m_context(context), m_messages(messages), m_settings(settings),
       m_trace(trace), m_services{session, context, messages, settings, trace}, m_lookup(session, trace),
       m_posting(session, context, messages)
@@ -143,7 +143,8 @@ void TPOS0000MForm::buildUi()
     m_grid->setAlignRightCols({"4", "5", "7", "8", "9"});
     m_grid->setFixedColsAlignment(Qt::AlignHCenter);
     m_grid->OnGetCellColor = [this](int row, int col, int, QColor& brush, QFont&, QColor& fontColor) {
-        fontColor = m_grid->cell(row, SaleSlip::Refund) == QLatin1String("V") ? QColor(Qt::red) : QColor(Qt::black);
+        fontColor =
+            m_grid->cell(row, SaleSlip::Refund) == QLatin1String("V") ? QColor(Qt::red) : QColor(Qt::black);
         const bool current = row == m_grid->gridRow() && col == m_grid->gridCol();
         brush = current ? QColor(Qt::white) : QColor(0xc0, 0xc0, 0xc0);
     };
@@ -273,7 +274,8 @@ void TPOS0000MForm::buildUi()
     connect(m_typeList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_typeList->isVisible() || row < 0)
             return;
-        if (kSaleTypeItems.value(row).startsWith(QLatin1Char('1')) && m_customerNo->text().trimmed().isEmpty()) {
+        if (kSaleTypeItems.value(row).startsWith(QLatin1Char('1')) &&
+            m_customerNo->text().trimmed().isEmpty()) {
             m_messages.question(QStringLiteral("고객정보가 없습니다."), QStringLiteral("정보가 없습니다."));
             m_typeList->hide();
             m_customerNo->setFocus();
@@ -408,8 +410,9 @@ bool TPOS0000MForm::loadSettingsRows()
             break;
         }
         if (!ok) {
-            m_messages.error(QStringLiteral("'%1' is not a valid integer value (환경설정 %2)").arg(value).arg(kind, 2, 10,
-                                                                                                          QLatin1Char('0')),
+            m_messages.error(QStringLiteral("'%1' is not a valid integer value (환경설정 %2)")
+                                 .arg(value)
+                                 .arg(kind, 2, 10, QLatin1Char('0')),
                              QStringLiteral("오류"));
             return false;
         }
@@ -447,10 +450,11 @@ void TPOS0000MForm::runShowSteps()
     }
     m_context.tax = {tax.text(QStringLiteral("단수구분")), tax.text(QStringLiteral("부가세구분")),
                      tax.text(QStringLiteral("부가세처리"))};
-    m_storeLabel->setText(QStringLiteral("매장 : ") + m_context.StoreName + QLatin1Char('(') + m_context.StoreCode +
-                          QLatin1Char(')'));
+    m_storeLabel->setText(QStringLiteral("매장 : ") + m_context.StoreName + QLatin1Char('(') +
+                          m_context.StoreCode + QLatin1Char(')'));
     const QString& d = m_context.WorkDate;
-    m_dateLabel->setText(QStringLiteral("판매일자  %1 년 %2 월 %3 일").arg(d.left(4), d.mid(4, 2), d.mid(6, 2)));
+    m_dateLabel->setText(
+        QStringLiteral("판매일자  %1 년 %2 월 %3 일").arg(d.left(4), d.mid(4, 2), d.mid(6, 2)));
     refreshSlipNumber();
 
     m_grid->setFixedRowsAlignment(Qt::AlignHCenter);
@@ -530,7 +534,8 @@ bool TPOS0000MForm::productEntry()
         return false;
     }
     if (!detail.found) {
-        failEntry(QStringLiteral("품번이나 색상 혹은 사이즈입력 오류입니다.."), QStringLiteral("입력정보 오류"));
+        failEntry(QStringLiteral("품번이나 색상 혹은 사이즈입력 오류입니다.."),
+                  QStringLiteral("입력정보 오류"));
         return false;
     }
     const QList<PriceRow> rows =
@@ -544,8 +549,10 @@ bool TPOS0000MForm::productEntry()
         return false;
     }
     if (!m_slip.addLine(parts.size, detail.sizePosition, detail.brand, rows)) {
-        failEntry(QStringLiteral("이 제품의 단가로는 정상가와 할인가를 정할 수 없습니다. 본사의 단가 등록을 확인하세요."),
-                  QStringLiteral("제품정보 오류"));
+        failEntry(
+            QStringLiteral(
+                "이 제품의 단가로는 정상가와 할인가를 정할 수 없습니다. 본사의 단가 등록을 확인하세요."),
+            QStringLiteral("제품정보 오류"));
         return false;
     }
     return true;
@@ -695,7 +702,8 @@ void TPOS0000MForm::confirmTailoring()
         m_tailorSize->setFocus();
         return;
     }
-    m_slip.setTailoring(m_tailorSize->text(), m_deliveryHome->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+    m_slip.setTailoring(m_tailorSize->text(),
+                        m_deliveryHome->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
                         m_deliveryDate->value());
     afterChange();
     m_tailorPanel->hide();
@@ -722,7 +730,8 @@ void TPOS0000MForm::searchCustomer()
         return;
     }
     if (m_pickRows.isEmpty()) {
-        m_messages.question(QStringLiteral("고객에 대한 정보가 존재 하지 않습니다"), QStringLiteral("정보가 없습니다."));
+        m_messages.question(QStringLiteral("고객에 대한 정보가 존재 하지 않습니다"),
+                            QStringLiteral("정보가 없습니다."));
         m_customerName->setFocus();
         return;
     }
@@ -871,7 +880,8 @@ void TPOS0000MForm::registerPeriod()
 {
     Fixed4 days;
     if (!Fixed4::parse(PlainNumberText(m_periodBox->text()), &days) || !days.isWhole() || days.isNegative()) {
-        m_messages.warning(QStringLiteral("등록제한 기간은 0 이상의 정수(일 수)로 입력하세요."), QStringLiteral("입력오류"));
+        m_messages.warning(QStringLiteral("등록제한 기간은 0 이상의 정수(일 수)로 입력하세요."),
+                           QStringLiteral("입력오류"));
         m_periodBox->setFocus();
         return;
     }

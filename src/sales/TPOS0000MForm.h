@@ -26,7 +26,14 @@ class TXStrGrid;
 class UpperLineEdit;
 
 // What Enter in the input box means at the moment.
-enum class EntryMode { ProductCode, Quantity, ActualAmount, LineDiscount, BulkDiscount };
+enum class EntryMode
+{
+    ProductCode,
+    Quantity,
+    ActualAmount,
+    LineDiscount,
+    BulkDiscount
+};
 
 // The sales screen: the program's main window. It signs the clerk on, holds
 // the session context every screen reads, registers a slip line by line and

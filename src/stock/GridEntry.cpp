@@ -15,14 +15,7 @@ GridEntryDelegate::GridEntryDelegate(TXStrGrid* grid, const QList<int>& editable
 void GridEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const
 {
-    int state = 0;
-    if (option.state & QStyle::State_Selected)
-        state |= TXStrGrid::Selected;
-    if (m_grid->currentIndex() == index)
-        state |= TXStrGrid::Focused;
-    painter->save();
-    m_grid->drawCell(painter, option.rect, index.row() + 1, index.column() + 1, state);
-    painter->restore();
+    m_grid->paintIndex(painter, option, index);
 }
 
 QWidget* GridEntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

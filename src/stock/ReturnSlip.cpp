@@ -148,6 +148,22 @@ bool ReturnSlipStore::load(const QString& date, const QString& number, QList<Ret
     return true;
 }
 
+bool ReturnSlipStore::processingState(const QString& date, const QString& number, bool returnsOnly,
+                                      QString* state)
+{
+    Statement check(m_services.session,
+                    QStringLiteral("SELECT COALESCE(MAX(지시구분), '0') AS 지시구분 FROM 영업출고지시 "
+                                   "WHERE 매장코드 = :p_Code AND 지시일자 = :p_Date AND 지시번호 = :p_No%1")
+                        .arg(returnsOnly ? QStringLiteral(" AND 작업구분 = '1'") : QString()));
+    check.bindText(QStringLiteral("p_Code"), m_services.context.StoreCode);
+    check.bindText(QStringLiteral("p_Date"), date);
+    check.bindText(QStringLiteral("p_No"), number);
+    if (!check.open())
+        return false;
+    *state = check.text(0);
+    return true;
+}
+
 CommandOutcome ReturnSlipStore::fail()
 {
     RecoverFromWriteError(m_services.session, m_services.messages, kSaveCancelled);
@@ -172,15 +188,10 @@ CommandOutcome ReturnSlipStore::save(const QString& date, const QString& number,
 
     // Head office may have taken the slip in; any row of the number that is
     // no longer open locks it.
-    Statement check(session,
-                    QStringLiteral("SELECT COALESCE(MAX(지시구분), '0') AS 지시구분 FROM 영업출고지시 "
-                                   "WHERE 매장코드 = :p_Code AND 지시일자 = :p_Date AND 지시번호 = :p_No"));
-    check.bindText(QStringLiteral("p_Code"), store);
-    check.bindText(QStringLiteral("p_Date"), date);
-    check.bindText(QStringLiteral("p_No"), no);
-    if (!check.open())
+    QString state;
+    if (!processingState(date, no, false, &state))
         return fail();
-    if (check.text(0) != QLatin1String("0")) {
+    if (state != QLatin1String("0")) {
         session.rollback();
         messages.warning(kProcessed, QStringLiteral("수정불가"));
         return CommandOutcome::Refused;
@@ -243,16 +254,10 @@ CommandOutcome ReturnSlipStore::remove(const QString& date, const QString& numbe
     const QString no = FourDigits(number);
     if (!session.begin())
         return fail();
-    Statement check(session,
-                    QStringLiteral("SELECT COALESCE(MAX(지시구분), '0') AS 지시구분 FROM 영업출고지시 "
-                                   "WHERE 매장코드 = :p_Code AND 지시일자 = :p_Date AND 작업구분 = '1' "
-                                   "AND 지시번호 = :p_No"));
-    check.bindText(QStringLiteral("p_Code"), store);
-    check.bindText(QStringLiteral("p_Date"), date);
-    check.bindText(QStringLiteral("p_No"), no);
-    if (!check.open())
+    QString state;
+    if (!processingState(date, no, true, &state))
         return fail();
-    if (check.text(0) != QLatin1String("0")) {
+    if (state != QLatin1String("0")) {
         session.rollback();
         messages.warning(kProcessed, QStringLiteral("삭제불가"));
         return CommandOutcome::Refused;

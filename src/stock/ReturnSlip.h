@@ -112,6 +112,9 @@ public:
 
 private:
     CommandOutcome fail();
+    // The highest processing state (지시구분) of a slip's rows, '0' when it has none;
+    // with returnsOnly only the store's own return rows count. False on a database error.
+    bool processingState(const QString& date, const QString& number, bool returnsOnly, QString* state);
 
     AppServices& m_services;
 };

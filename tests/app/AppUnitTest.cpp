@@ -24,7 +24,8 @@ struct SplitCase
 };
 
 class SplitProductCodes : public ::testing::TestWithParam<SplitCase>
-{};
+{
+};
 
 // Style 1-8, colour 9-10, size 11-13 unless a case says otherwise.
 TEST_P(SplitProductCodes, NormaliseAndCut)
@@ -40,22 +41,21 @@ TEST_P(SplitProductCodes, NormaliseAndCut)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SplitProductCodes,
-    ::testing::Values(
-        SplitCase{"MJ24100110100", true, "MJ24100110100", "MJ241001", "10", "100"},
-        // 12 characters get the brand letter in front
-        SplitCase{"J24100110100", true, "MJ24100110100", "MJ241001", "10", "100"},
-        SplitCase{" J24100110100 ", true, "M J24100110100 ", "M J24100", "11", "010"},
-        // a blank in 9th place becomes "." and the other characters keep their places
-        SplitCase{"MJ241001 1095", true, "MJ241001.1095", "MJ241001", ".1", "095"},
-        // 14 characters or more with a blank in 9th place lose everything after the 13th
-        SplitCase{"MJ241001 10955XYZ", true, "MJ241001.1095", "MJ241001", ".1", "095"},
-        // pieces past the end are cut short or empty; colour and size are trimmed
-        SplitCase{"MJ24", true, "MJ24", "MJ24", "", ""},
-        SplitCase{"ABCDEFGH1 9  ", true, "ABCDEFGH1 9  ", "ABCDEFGH", "1", "9"},
-        // the stock screens keep the style as cut, the sales screen trims it
-        SplitCase{"AB 1 2 ", false, "AB 1 2 ", "AB 1 2 ", "", ""},
-        SplitCase{"AB 1 2 ", true, "AB 1 2 ", "AB 1 2", "", ""},
-        SplitCase{"", true, "", "", "", ""}));
+    ::testing::Values(SplitCase{"MJ24100110100", true, "MJ24100110100", "MJ241001", "10", "100"},
+                      // 12 characters get the brand letter in front
+                      SplitCase{"J24100110100", true, "MJ24100110100", "MJ241001", "10", "100"},
+                      SplitCase{" J24100110100 ", true, "M J24100110100 ", "M J24100", "11", "010"},
+                      // a blank in 9th place becomes "." and the other characters keep their places
+                      SplitCase{"MJ241001 1095", true, "MJ241001.1095", "MJ241001", ".1", "095"},
+                      // 14 characters or more with a blank in 9th place lose everything after the 13th
+                      SplitCase{"MJ241001 10955XYZ", true, "MJ241001.1095", "MJ241001", ".1", "095"},
+                      // pieces past the end are cut short or empty; colour and size are trimmed
+                      SplitCase{"MJ24", true, "MJ24", "MJ24", "", ""},
+                      SplitCase{"ABCDEFGH1 9  ", true, "ABCDEFGH1 9  ", "ABCDEFGH", "1", "9"},
+                      // the stock screens keep the style as cut, the sales screen trims it
+                      SplitCase{"AB 1 2 ", false, "AB 1 2 ", "AB 1 2 ", "", ""},
+                      SplitCase{"AB 1 2 ", true, "AB 1 2 ", "AB 1 2", "", ""},
+                      SplitCase{"", true, "", "", "", ""}));
 
 TEST(SplitProductCodeLayout, MissingSettingsCutNothing)
 {
@@ -102,7 +102,8 @@ struct DateCase
 };
 
 class DateChecks : public ::testing::TestWithParam<DateCase>
-{};
+{
+};
 
 TEST_P(DateChecks, EmptyTheBoxAndSayWhenNotADate)
 {

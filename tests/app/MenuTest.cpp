@@ -39,9 +39,11 @@ protected:
     void addNotice(const char* number, const char* title, const char* store, const char* readOn)
     {
         if (count(QStringLiteral("공지사항 WHERE 공지번호 = '%1'").arg(QString::fromLatin1(number))) == 0)
-            insertRow(QStringLiteral("공지사항"), {"공지번호", "제목", "시작일", "종료일", "내용"},
-                      {number, title, "20261201", "20261231", QStringLiteral("본문 ") + QString::fromUtf8(title)});
-        insertRow(QStringLiteral("공지사항확인"), {"공지번호", "매장코드", "확인일자"}, {number, store, readOn});
+            insertRow(
+                QStringLiteral("공지사항"), {"공지번호", "제목", "시작일", "종료일", "내용"},
+                {number, title, "20261201", "20261231", QStringLiteral("본문 ") + QString::fromUtf8(title)});
+        insertRow(QStringLiteral("공지사항확인"), {"공지번호", "매장코드", "확인일자"},
+                  {number, store, readOn});
     }
 
     ScreenCatalog m_catalog;
@@ -56,11 +58,14 @@ TEST_F(WorkMenu, TreeCaptionsHiddenItemsAndAvailableScreens)
     QStringList titles;
     for (QAction* a : menu.menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, QStringList({"영업 자료 입력", "판 매 관 리", "재 고 관 리", "고 객 관 리", "메세지 관 리", "시스템 관리"}));
+    EXPECT_EQ(titles, QStringList({"영업 자료 입력", "판 매 관 리", "재 고 관 리", "고 객 관 리",
+                                   "메세지 관 리", "시스템 관리"}));
     EXPECT_FALSE(menu.item(QStringLiteral("메세지 관 리"))->isVisible());
-    for (const char* hidden : {"자료 송,수신 처리", "제품 정보 조회", "할인 기간 설정", "기초 코드 등록", "메세지 보내기"})
+    for (const char* hidden :
+         {"자료 송,수신 처리", "제품 정보 조회", "할인 기간 설정", "기초 코드 등록", "메세지 보내기"})
         EXPECT_FALSE(menu.item(QString::fromUtf8(hidden))->isVisible()) << hidden;
-    for (const char* shown : {"환 경 설 정", "동업계 설정", "입  점  조  회", "재  고   현  황", "고 객 List"})
+    for (const char* shown :
+         {"환 경 설 정", "동업계 설정", "입  점  조  회", "재  고   현  황", "고 객 List"})
         EXPECT_TRUE(menu.item(QString::fromUtf8(shown))->isVisible()) << shown;
     EXPECT_TRUE(menu.item(QStringLiteral("재매입현황"))->isEnabled());
     EXPECT_FALSE(menu.item(QStringLiteral("입  점  조  회"))->isEnabled()); // not in this catalogue
@@ -126,8 +131,10 @@ TEST_F(WorkMenu, NoticesAreAcknowledgedAndMoveToThePreviousList)
     EXPECT_EQ(list->gridRowCount(), 2);
     EXPECT_EQ(list->cell(1, 0), QStringLiteral("0002"));
     EXPECT_EQ(count(QStringLiteral("공지사항확인 WHERE 매장코드 = 'A1002' AND 확인일자 IS NULL")), 1);
-    EXPECT_FALSE(scalar(QStringLiteral("SELECT 확인일자 FROM 공지사항확인 WHERE 공지번호 = '0003' AND 매장코드 = 'A1001'"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        scalar(QStringLiteral(
+                   "SELECT 확인일자 FROM 공지사항확인 WHERE 공지번호 = '0003' AND 매장코드 = 'A1001'"))
+            .isEmpty());
 
     form.previousChoice()->setChecked(true);
     ASSERT_EQ(list->gridRowCount(), 3);

@@ -87,7 +87,8 @@ TEST_F(SignOn, AClearPasswordIsReplacedByItsHashAndStillWorks)
 {
     attempt(QStringLiteral("A1001"), QStringLiteral("1111"));
     ASSERT_TRUE(m_dialog->signedOn());
-    const QString stored = scalar(QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'"));
+    const QString stored =
+        scalar(QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'"));
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("1111")));
 
@@ -97,7 +98,8 @@ TEST_F(SignOn, AClearPasswordIsReplacedByItsHashAndStillWorks)
     QTest::keyClicks(again.passwordBox(), QStringLiteral("1111"));
     QTest::mouseClick(again.okButton(), Qt::LeftButton);
     EXPECT_TRUE(again.signedOn());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'")), stored);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'")),
+              stored);
 }
 
 TEST_F(SignOn, EnterMovesThroughTheBoxesAndSignsOn)

@@ -19,7 +19,8 @@ struct PlaceholderCase
 };
 
 class Placeholders : public ::testing::TestWithParam<PlaceholderCase>
-{};
+{
+};
 
 TEST_P(Placeholders, RewrittenToPositional)
 {
@@ -38,14 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, Placeholders,
     ::testing::Values(
         PlaceholderCase{"SELECT * FROM 영업판매 WHERE 판매일자 = :p_Date AND 매장코드 = :p_매장코드",
-                        "SELECT * FROM 영업판매 WHERE 판매일자 = ? AND 매장코드 = ?", {"p_Date", "p_매장코드"}},
+                        "SELECT * FROM 영업판매 WHERE 판매일자 = ? AND 매장코드 = ?",
+                        {"p_Date", "p_매장코드"}},
         PlaceholderCase{"SELECT :a, :b, :a", "SELECT ?, ?, ?", {"a", "b", "a"}},
-        PlaceholderCase{"SELECT CASE WHEN x = '1' THEN '1:할인' END, :P_품번", "SELECT CASE WHEN x = '1' THEN '1:할인' END, ?",
+        PlaceholderCase{"SELECT CASE WHEN x = '1' THEN '1:할인' END, :P_품번",
+                        "SELECT CASE WHEN x = '1' THEN '1:할인' END, ?",
                         {"P_품번"}},
         PlaceholderCase{"SELECT 'it''s :not' || :yes", "SELECT 'it''s :not' || ?", {"yes"}},
         PlaceholderCase{"SELECT x::text -- :comment\nFROM t /* :block */ WHERE y = :v",
-                        "SELECT x::text -- :comment\nFROM t /* :block */ WHERE y = ?", {"v"}},
-        PlaceholderCase{"SELECT \"a:b\" FROM t WHERE c = ':' || :k", "SELECT \"a:b\" FROM t WHERE c = ':' || ?", {"k"}},
+                        "SELECT x::text -- :comment\nFROM t /* :block */ WHERE y = ?",
+                        {"v"}},
+        PlaceholderCase{
+            "SELECT \"a:b\" FROM t WHERE c = ':' || :k", "SELECT \"a:b\" FROM t WHERE c = ':' || ?", {"k"}},
         PlaceholderCase{"SELECT 1 WHERE a = :", "SELECT 1 WHERE a = :", {}}));
 
 struct UrlCase
@@ -60,14 +65,16 @@ struct UrlCase
 };
 
 class DbUrls : public ::testing::TestWithParam<UrlCase>
-{};
+{
+};
 
 TEST_P(DbUrls, Parsed)
 {
     const UrlCase c = GetParam();
     DbConfig cfg;
     QString error;
-    ASSERT_EQ(parseDbUrl(QString::fromUtf8(c.url), &cfg, &error), c.ok) << c.url << " " << error.toStdString();
+    ASSERT_EQ(parseDbUrl(QString::fromUtf8(c.url), &cfg, &error), c.ok)
+        << c.url << " " << error.toStdString();
     if (!c.ok) {
         EXPECT_FALSE(error.isEmpty());
         return;
@@ -84,9 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
     Urls, DbUrls,
     ::testing::Values(UrlCase{"sqlite:/tmp/pos.db", true, "QSQLITE", "", 0, "/tmp/pos.db", ""},
                       UrlCase{"sqlite:demo.db", true, "QSQLITE", "", 0, "demo.db", ""},
-                      UrlCase{"postgresql://pos@db.example:5433/central", true, "QPSQL", "db.example", 5433, "central", "pos"},
+                      UrlCase{"postgresql://pos@db.example:5433/central", true, "QPSQL", "db.example", 5433,
+                              "central", "pos"},
                       UrlCase{"postgresql://127.0.0.1/central", true, "QPSQL", "127.0.0.1", 0, "central", ""},
-                      UrlCase{"oracle://scott@ho.example:1521/ORCL", true, "QOCI", "ho.example", 1521, "ORCL", "scott"},
+                      UrlCase{"oracle://scott@ho.example:1521/ORCL", true, "QOCI", "ho.example", 1521, "ORCL",
+                              "scott"},
                       UrlCase{"odbc:HEADOFFICE", true, "QODBC", "", 0, "HEADOFFICE", ""},
                       UrlCase{"postgresql://pos:secret@h/db", false, "", "", 0, "", ""},
                       UrlCase{"mysql://h/db", false, "", "", 0, "", ""},
@@ -122,12 +131,14 @@ TEST(StatementTraceFile, HoldsPlaceholdersOnlyAndStaysInItsFolder)
 TEST(SchemaText, CreatesEveryTableOfTheDataModel)
 {
     const QStringList tables = SchemaTables();
-    for (const char* t : {"환경설정", "등록제한", "공통거래처마스터", "공통기초코드", "기초코드", "공통구분자",
-                          "영업작지마스터", "영업작지디테일", "영업사이즈구분", "영업제품단가", "할인정보",
-                          "공통고객정보", "공통우편번호", "고객포인트", "영업판매", "영업출고지시", "영업수평이동",
-                          "영업재고실사일계", "영업타사일매출", "동업계코드", "메세지자료", "공지사항", "공지사항확인",
-                          "영업출고반품", "영업재고실사누계", "판매결재", "판매자료", "영업매장년계", "영업매장일계",
-                          "영업창고년계", "영업창고일계"})
+    for (const char* t :
+         {"환경설정",     "등록제한",       "공통거래처마스터", "공통기초코드",   "기초코드",
+          "공통구분자",   "영업작지마스터", "영업작지디테일",   "영업사이즈구분", "영업제품단가",
+          "할인정보",     "공통고객정보",   "공통우편번호",     "고객포인트",     "영업판매",
+          "영업출고지시", "영업수평이동",   "영업재고실사일계", "영업타사일매출", "동업계코드",
+          "메세지자료",   "공지사항",       "공지사항확인",     "영업출고반품",   "영업재고실사누계",
+          "판매결재",     "판매자료",       "영업매장년계",     "영업매장일계",   "영업창고년계",
+          "영업창고일계"})
         EXPECT_TRUE(tables.contains(QString::fromUtf8(t))) << t;
     EXPECT_EQ(tables.size(), 31);
 }

@@ -1,5 +1,5 @@
-#include "db/AmountRules.h"
 #include "db/Fixed4.h"
+#include "db/AmountRules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ struct ParseCase
 };
 
 class Fixed4Parse : public ::testing::TestWithParam<ParseCase>
-{};
+{
+};
 
 TEST_P(Fixed4Parse, ReadsTextExactly)
 {
@@ -31,14 +32,15 @@ TEST_P(Fixed4Parse, ReadsTextExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Fixed4Parse,
-                         ::testing::Values(ParseCase{"1234.5678", true, 12345678}, ParseCase{"-7272.05", true, -72720500},
+                         ::testing::Values(ParseCase{"1234.5678", true, 12345678},
+                                           ParseCase{"-7272.05", true, -72720500},
                                            ParseCase{" 12 ", true, 120000}, ParseCase{"+3", true, 30000},
                                            ParseCase{".5", true, 5000}, ParseCase{"0.00005", true, 1},
                                            ParseCase{"-0.00005", true, -1}, ParseCase{"0.00004", true, 0},
-                                           ParseCase{"1e3", true, 10000000}, ParseCase{"10000.0000", true, 100000000},
-                                           ParseCase{"", false, 0}, ParseCase{"-", false, 0},
-                                           ParseCase{"1,000", false, 0}, ParseCase{"12a", false, 0},
-                                           ParseCase{"1.2.3", false, 0}));
+                                           ParseCase{"1e3", true, 10000000},
+                                           ParseCase{"10000.0000", true, 100000000}, ParseCase{"", false, 0},
+                                           ParseCase{"-", false, 0}, ParseCase{"1,000", false, 0},
+                                           ParseCase{"12a", false, 0}, ParseCase{"1.2.3", false, 0}));
 
 struct FormatCase
 {
@@ -48,7 +50,8 @@ struct FormatCase
 };
 
 class Fixed4Format : public ::testing::TestWithParam<FormatCase>
-{};
+{
+};
 
 TEST_P(Fixed4Format, ShowsWithPattern)
 {
@@ -58,20 +61,21 @@ TEST_P(Fixed4Format, ShowsWithPattern)
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, Fixed4Format,
-    ::testing::Values(FormatCase{"1234567.5", "#,##0", "1,234,568"}, FormatCase{"-1234567.5", "#,##0", "-1,234,568"},
-                      FormatCase{"999.4999", "#,##0", "999"}, FormatCase{"0.5", "#,##0", "1"},
-                      FormatCase{"-0.5", "#,0", "-1"}, FormatCase{"0", "#,0", "0"},
-                      FormatCase{"12.5", "0", "13"}, FormatCase{"7", "00", "07"}, FormatCase{"3", "0000", "0003"},
-                      FormatCase{"12345", "0000", "12345"}, FormatCase{"100.25", "", "100.25"},
-                      FormatCase{"-0.0001", "", "-0.0001"}, FormatCase{"54870", "#,##0", "54,870"}));
+    ::testing::Values(FormatCase{"1234567.5", "#,##0", "1,234,568"},
+                      FormatCase{"-1234567.5", "#,##0", "-1,234,568"}, FormatCase{"999.4999", "#,##0", "999"},
+                      FormatCase{"0.5", "#,##0", "1"}, FormatCase{"-0.5", "#,0", "-1"},
+                      FormatCase{"0", "#,0", "0"}, FormatCase{"12.5", "0", "13"}, FormatCase{"7", "00", "07"},
+                      FormatCase{"3", "0000", "0003"}, FormatCase{"12345", "0000", "12345"},
+                      FormatCase{"100.25", "", "100.25"}, FormatCase{"-0.0001", "", "-0.0001"},
+                      FormatCase{"54870", "#,##0", "54,870"}));
 
 TEST(Fixed4Arithmetic, ProductsAndQuotientsRoundToFourPlacesHalfAway)
 {
-    EXPECT_EQ((fx("7000") / fx("1.1")).raw(), 63636364);        // 6363.63636.. -> 6363.6364
-    EXPECT_EQ((fx("0.0001") * fx("0.5")).raw(), 1);             // 0.00005 -> 0.0001
-    EXPECT_EQ((fx("-0.0001") * fx("0.5")).raw(), -1);           // halves away from zero
-    EXPECT_EQ((fx("10000") / fx("3")).raw(), 33333333);         // 3333.3333
-    EXPECT_EQ((fx("1") / Fixed4()).raw(), 0);                   // no division by zero
+    EXPECT_EQ((fx("7000") / fx("1.1")).raw(), 63636364); // 6363.63636.. -> 6363.6364
+    EXPECT_EQ((fx("0.0001") * fx("0.5")).raw(), 1);      // 0.00005 -> 0.0001
+    EXPECT_EQ((fx("-0.0001") * fx("0.5")).raw(), -1);    // halves away from zero
+    EXPECT_EQ((fx("10000") / fx("3")).raw(), 33333333);  // 3333.3333
+    EXPECT_EQ((fx("1") / Fixed4()).raw(), 0);            // no division by zero
     EXPECT_EQ((fx("900000000000") * fx("10")).toPlainString(), QStringLiteral("9000000000000"));
     EXPECT_EQ(fx("-1234.7").truncated(), -1234);
     EXPECT_EQ(fx("-1234.5").rounded(), -1235);
@@ -87,13 +91,15 @@ struct RoundCase
 };
 
 class RoundByKindTable : public ::testing::TestWithParam<RoundCase>
-{};
+{
+};
 
 TEST_P(RoundByKindTable, RoundsToWholeWonByKind)
 {
     const RoundCase c = GetParam();
     EXPECT_EQ(RoundByKind(fx(c.x), QString::fromLatin1(c.kind)), fx(c.expected))
-        << c.x << " kind " << c.kind << " gave " << RoundByKind(fx(c.x), QString::fromLatin1(c.kind)).toPlainString().toStdString();
+        << c.x << " kind " << c.kind << " gave "
+        << RoundByKind(fx(c.x), QString::fromLatin1(c.kind)).toPlainString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +122,8 @@ struct SupplyCase
 };
 
 class SupplyFiguresTable : public ::testing::TestWithParam<SupplyCase>
-{};
+{
+};
 
 TEST_P(SupplyFiguresTable, NetOfCommissionAndVat)
 {
@@ -144,13 +151,15 @@ struct SaleLineCase
 };
 
 class SaleLineFiguresTable : public ::testing::TestWithParam<SaleLineCase>
-{};
+{
+};
 
 TEST_P(SaleLineFiguresTable, PostedLineValues)
 {
     const SaleLineCase t = GetParam();
-    const SaleLineFigures f = ComputeSaleLineFigures(fx(t.amount), fx(t.qty), fx(t.rs), fx(t.rm),
-                                                     QString::fromLatin1(t.vatKind), QString::fromLatin1(t.roundKind));
+    const SaleLineFigures f =
+        ComputeSaleLineFigures(fx(t.amount), fx(t.qty), fx(t.rs), fx(t.rm), QString::fromLatin1(t.vatKind),
+                               QString::fromLatin1(t.roundKind));
     EXPECT_EQ(f.unitActualPrice, fx(t.u)) << "U " << f.unitActualPrice.toPlainString().toStdString();
     EXPECT_EQ(f.unitSupplyPrice, fx(t.d)) << "D " << f.unitSupplyPrice.toPlainString().toStdString();
     EXPECT_EQ(f.supplyAmount, fx(t.c)) << "C " << f.supplyAmount.toPlainString().toStdString();
@@ -160,15 +169,15 @@ TEST_P(SaleLineFiguresTable, PostedLineValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SaleLineFiguresTable,
-    ::testing::Values(
-        SaleLineCase{"10000", "1", "20", "3", "0", "0", "10000", "7273", "7273", "727", "300"},
-        SaleLineCase{"10000", "1", "20", "3", "1", "0", "10000", "8000", "8000", "0", "300"},
-        SaleLineCase{"10000", "3", "20", "3", "1", "0", "3334", "2667", "8000", "0", "300"},
-        // a fraction of base * n is brought to whole won in the VAT
-        SaleLineCase{"333", "1", "33", "0", "0", "2", "333", "202", "202", "21", "0"},
-        // a fractional middle rate is applied as it is; M keeps its decimals
-        SaleLineCase{"10001", "1", "20", "2.5", "1", "0", "10001", "8001", "8001", "0", "250.025"},
-        // quantity 0 divides nothing
-        SaleLineCase{"0", "0", "20", "3", "0", "0", "0", "0", "0", "0", "0"}));
+    ::testing::Values(SaleLineCase{"10000", "1", "20", "3", "0", "0", "10000", "7273", "7273", "727", "300"},
+                      SaleLineCase{"10000", "1", "20", "3", "1", "0", "10000", "8000", "8000", "0", "300"},
+                      SaleLineCase{"10000", "3", "20", "3", "1", "0", "3334", "2667", "8000", "0", "300"},
+                      // a fraction of base * n is brought to whole won in the VAT
+                      SaleLineCase{"333", "1", "33", "0", "0", "2", "333", "202", "202", "21", "0"},
+                      // a fractional middle rate is applied as it is; M keeps its decimals
+                      SaleLineCase{"10001", "1", "20", "2.5", "1", "0", "10001", "8001", "8001", "0",
+                                   "250.025"},
+                      // quantity 0 divides nothing
+                      SaleLineCase{"0", "0", "20", "3", "0", "0", "0", "0", "0", "0", "0"}));
 
 } // namespace

@@ -37,8 +37,12 @@ TEST_F(DemoDb, StoresHaveTheirSettingsAndOneHasEndedBusiness)
     EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 매장코드 = 'A1001' AND 구분 BETWEEN '01' AND '10'")), 10);
     EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 구분 = 'PS'")), 4);
     EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 구분 = '11'")), 1);
-    EXPECT_EQ(count(QStringLiteral("(SELECT DISTINCT 단수구분 FROM 공통거래처마스터 WHERE 거래처구분 = 'M') x")), 3);
-    EXPECT_EQ(count(QStringLiteral("(SELECT DISTINCT 부가세구분 FROM 공통거래처마스터 WHERE 거래처구분 = 'M') x")), 2);
+    EXPECT_EQ(
+        count(QStringLiteral("(SELECT DISTINCT 단수구분 FROM 공통거래처마스터 WHERE 거래처구분 = 'M') x")),
+        3);
+    EXPECT_EQ(
+        count(QStringLiteral("(SELECT DISTINCT 부가세구분 FROM 공통거래처마스터 WHERE 거래처구분 = 'M') x")),
+        2);
 }
 
 TEST_F(DemoDb, EverySaleCategoryHasPriceRowsAndProductsMatchTheBarcodeLayout)
@@ -50,7 +54,9 @@ TEST_F(DemoDb, EverySaleCategoryHasPriceRowsAndProductsMatchTheBarcodeLayout)
                                    "WHERE d.품번 = p.품번 AND d.색상 = p.색상)")),
               0);
     // Styles are 8 characters, colours 2 and sizes 3: "0108", "0902", "1103".
-    EXPECT_EQ(count(QStringLiteral("영업작지디테일 WHERE LENGTH(품번) <> 8 OR LENGTH(색상) <> 2 OR LENGTH(사이즈) <> 3")), 0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "영업작지디테일 WHERE LENGTH(품번) <> 8 OR LENGTH(색상) <> 2 OR LENGTH(사이즈) <> 3")),
+              0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = '09'")),
               QStringLiteral("1103"));
 }
@@ -66,8 +72,10 @@ TEST_F(DemoDb, RunningTotalsAgreeWithTheDayRows)
     EXPECT_EQ(running, days);
     EXPECT_GT(running.toInt(), 0);
     // Day rows of sales match the sales documents.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(수량) FROM 영업매장일계 WHERE 매장코드 = 'A1001' AND 누계구분 = 'O'")),
-              scalar(QStringLiteral("SELECT SUM(판매수량) FROM 영업판매 WHERE 매장코드 = 'A1001' AND 작업구분 = '0'")));
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT SUM(수량) FROM 영업매장일계 WHERE 매장코드 = 'A1001' AND 누계구분 = 'O'")),
+              scalar(QStringLiteral(
+                  "SELECT SUM(판매수량) FROM 영업판매 WHERE 매장코드 = 'A1001' AND 작업구분 = '0'")));
     EXPECT_GT(count(QStringLiteral("영업창고년계 WHERE 발생년 = 'ZZZZ'")), 0);
 }
 

@@ -21,13 +21,18 @@ protected:
 
 TEST_F(StatementDb, KoreanParameterNamesBindAndRead)
 {
-    Statement ins(session(), QStringLiteral("INSERT INTO 환경설정 (매장코드, 구분, 설정값1) VALUES (:p_매장코드, :구분, :설정값)"));
+    Statement ins(session(),
+                  QStringLiteral(
+                      "INSERT INTO 환경설정 (매장코드, 구분, 설정값1) VALUES (:p_매장코드, :구분, :설정값)"));
     ins.bindText(QStringLiteral("p_매장코드"), QStringLiteral("A1001"));
     ins.bindText(QStringLiteral("구분"), QStringLiteral("02"));
     ins.bindText(QStringLiteral("설정값"), QStringLiteral("롯데백화점 본점"));
     ASSERT_TRUE(ins.exec()) << ins.lastError().toStdString();
 
-    Statement sel(session(), QStringLiteral("SELECT 설정값1 AS 매장명 FROM 환경설정 WHERE 매장코드 = :p_매장코드 AND 구분 = :구분"));
+    Statement sel(
+        session(),
+        QStringLiteral(
+            "SELECT 설정값1 AS 매장명 FROM 환경설정 WHERE 매장코드 = :p_매장코드 AND 구분 = :구분"));
     sel.bindText(QStringLiteral("p_매장코드"), QStringLiteral("A1001"));
     sel.bindText(QStringLiteral("구분"), QStringLiteral("02"));
     ASSERT_TRUE(sel.open()) << sel.lastError().toStdString();
@@ -40,8 +45,9 @@ TEST_F(StatementDb, NameUsedTwiceAndColonInsideLiteral)
 {
     addStore(QStringLiteral("A1001"), QStringLiteral("본점"));
     addStore(QStringLiteral("A1002"), QStringLiteral("강남"));
-    Statement st(session(), QStringLiteral("SELECT 거래처코드, '1:할인' AS 구분표시 FROM 공통거래처마스터 "
-                                           "WHERE (거래처코드 = :p_Code OR 거래처명 = :p_Code) AND 거래처구분 = 'M'"));
+    Statement st(session(),
+                 QStringLiteral("SELECT 거래처코드, '1:할인' AS 구분표시 FROM 공통거래처마스터 "
+                                "WHERE (거래처코드 = :p_Code OR 거래처명 = :p_Code) AND 거래처구분 = 'M'"));
     st.bindText(QStringLiteral("p_Code"), QStringLiteral("강남"));
     ASSERT_TRUE(st.open()) << st.lastError().toStdString();
     ASSERT_EQ(st.rowCount(), 1);
@@ -51,8 +57,9 @@ TEST_F(StatementDb, NameUsedTwiceAndColonInsideLiteral)
 
 TEST_F(StatementDb, EmptyTextIsStoredAsNullAndNullReadsEmptyOrZero)
 {
-    Statement ins(session(), QStringLiteral("INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드, 거래처명, 진행구분) "
-                                            "VALUES ('M', :c, :n, :s)"));
+    Statement ins(session(),
+                  QStringLiteral("INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드, 거래처명, 진행구분) "
+                                 "VALUES ('M', :c, :n, :s)"));
     ins.bindText(QStringLiteral("c"), QStringLiteral("A1001"));
     ins.bindText(QStringLiteral("n"), QString());
     ins.bindText(QStringLiteral("s"), QStringLiteral(""));
@@ -78,7 +85,8 @@ TEST_F(StatementDb, EmptyTextIsStoredAsNullAndNullReadsEmptyOrZero)
 TEST_F(StatementDb, DecimalsRoundTripExactly)
 {
     const QStringList values = {"12345678901.2345", "0.0001", "-7272.05", "389000", "33.3333", "-0.5"};
-    Statement ins(session(), QStringLiteral("INSERT INTO 고객포인트 (고객번호, 구매일자, 포인트1) VALUES (:n, :d, :v)"));
+    Statement ins(session(),
+                  QStringLiteral("INSERT INTO 고객포인트 (고객번호, 구매일자, 포인트1) VALUES (:n, :d, :v)"));
     for (int i = 0; i < values.size(); ++i) {
         ins.bindText(QStringLiteral("n"), QStringLiteral("C%1").arg(i));
         ins.bindText(QStringLiteral("d"), QStringLiteral("20261215"));
@@ -89,11 +97,13 @@ TEST_F(StatementDb, DecimalsRoundTripExactly)
     ASSERT_TRUE(sel.open());
     ASSERT_EQ(sel.rowCount(), values.size());
     for (int i = 0; !sel.eof(); sel.next(), ++i) {
-        EXPECT_EQ(sel.decimal(QStringLiteral("포인트1")), Fixed4::fromText(values[i])) << values[i].toStdString();
+        EXPECT_EQ(sel.decimal(QStringLiteral("포인트1")), Fixed4::fromText(values[i]))
+            << values[i].toStdString();
         EXPECT_EQ(sel.text(QStringLiteral("포인트1")), values[i]);
     }
     // Sums come back exact too.
-    Statement sum(session(), QStringLiteral("SELECT SUM(포인트1) AS 합 FROM 고객포인트 WHERE 고객번호 IN ('C1', 'C2')"));
+    Statement sum(session(),
+                  QStringLiteral("SELECT SUM(포인트1) AS 합 FROM 고객포인트 WHERE 고객번호 IN ('C1', 'C2')"));
     ASSERT_TRUE(sum.open());
     EXPECT_EQ(sum.decimal(QStringLiteral("합")), Fixed4::fromText(QStringLiteral("-7272.0499")));
 }
@@ -116,7 +126,8 @@ TEST_F(StatementDb, CursorWalksFirstNextAndCounts)
 
 TEST_F(StatementDb, UnboundParameterIsAnErrorNotASilentNull)
 {
-    Statement st(session(), QStringLiteral("SELECT 거래처코드 FROM 공통거래처마스터 WHERE 거래처코드 = :p_Code"));
+    Statement st(session(),
+                 QStringLiteral("SELECT 거래처코드 FROM 공통거래처마스터 WHERE 거래처코드 = :p_Code"));
     EXPECT_FALSE(st.open());
     EXPECT_TRUE(st.lastError().contains(QStringLiteral("p_Code")));
 }
@@ -126,22 +137,28 @@ TEST_F(StatementDb, DialectDatesComeFromTheServer)
     const Dialect& d = session().dialect();
     Statement today(session(), d.serverDateSelect(QStringLiteral("오늘")));
     ASSERT_TRUE(today.open()) << today.lastError().toStdString();
-    const QDate serverToday = QDate::fromString(today.text(QStringLiteral("오늘")), QStringLiteral("yyyyMMdd"));
+    const QDate serverToday =
+        QDate::fromString(today.text(QStringLiteral("오늘")), QStringLiteral("yyyyMMdd"));
     ASSERT_TRUE(serverToday.isValid()) << today.text(0).toStdString();
     EXPECT_LE(std::abs(serverToday.daysTo(QDate::currentDate())), 1);
 
-    Statement minus(session(), d.serverDateMinusDaysSelect(QStringLiteral("p_Days"), QStringLiteral("마감일자")));
+    Statement minus(session(),
+                    d.serverDateMinusDaysSelect(QStringLiteral("p_Days"), QStringLiteral("마감일자")));
     for (int days : {0, 7, 400}) {
         minus.bindInt(QStringLiteral("p_Days"), days);
         ASSERT_TRUE(minus.open()) << minus.lastError().toStdString();
-        EXPECT_EQ(minus.text(QStringLiteral("마감일자")), serverToday.addDays(-days).toString(QStringLiteral("yyyyMMdd")));
+        EXPECT_EQ(minus.text(QStringLiteral("마감일자")),
+                  serverToday.addDays(-days).toString(QStringLiteral("yyyyMMdd")));
     }
 }
 
 TEST_F(StatementDb, FailedInsertIsRolledBackAndTheSessionStaysUsable)
 {
     RecordingMessages messages;
-    Statement ins(session(), QStringLiteral("INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드, 거래처명) VALUES ('M', :c, :n)"));
+    Statement ins(
+        session(),
+        QStringLiteral(
+            "INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드, 거래처명) VALUES ('M', :c, :n)"));
     ASSERT_TRUE(session().begin());
     ins.bindText(QStringLiteral("c"), QStringLiteral("A2001"));
     ins.bindText(QStringLiteral("n"), QStringLiteral("첫 줄"));
@@ -173,7 +190,8 @@ TEST_F(StatementDb, DroppedConnectionIsRecoveredByReconnecting)
     ASSERT_TRUE(pid.open());
     const qint64 backend = pid.integer(0);
 
-    Statement ins(session(), QStringLiteral("INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드) VALUES ('M', :c)"));
+    Statement ins(session(),
+                  QStringLiteral("INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드) VALUES ('M', :c)"));
     ASSERT_TRUE(session().begin());
     ins.bindText(QStringLiteral("c"), QStringLiteral("A3001"));
     ASSERT_TRUE(ins.exec());

@@ -15,8 +15,9 @@ protected:
         ItemLookup lookup(session(), services().trace);
         SaleSlip slip;
         for (const auto& [style, colour] : products) {
-            const QString size = QString::fromLatin1(style) == QLatin1String("MK241301") ? QStringLiteral("095")
-                                                                                      : QStringLiteral("100");
+            const QString size = QString::fromLatin1(style) == QLatin1String("MK241301")
+                                     ? QStringLiteral("095")
+                                     : QStringLiteral("100");
             bool ok = false;
             const auto d = lookup.detail(QString::fromLatin1(style), QString::fromLatin1(colour), size, &ok);
             EXPECT_TRUE(ok && d.found) << style;
@@ -38,18 +39,20 @@ protected:
 
     QString column(const QString& col, const QString& line, const QString& number = QStringLiteral("0001"))
     {
-        return scalar(QStringLiteral("SELECT %1 FROM 영업판매 WHERE 판매일자 = '20261215' AND 매장코드 = 'A1001' "
-                                     "AND 판매번호 = '%2' AND 판매연번 = '%3'")
-                          .arg(col, number, line));
+        return scalar(
+            QStringLiteral("SELECT %1 FROM 영업판매 WHERE 판매일자 = '20261215' AND 매장코드 = 'A1001' "
+                           "AND 판매번호 = '%2' AND 판매연번 = '%3'")
+                .arg(col, number, line));
     }
 
     // Makes the insert of the slip's second line fail on either database.
     void refuseSecondLine()
     {
         if (isPostgres()) {
-            execSql(QStringLiteral("CREATE FUNCTION refuse_second() RETURNS trigger AS $$ BEGIN "
-                                   "IF NEW.판매연번 = '0002' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
-                                   "LANGUAGE plpgsql"));
+            execSql(QStringLiteral(
+                "CREATE FUNCTION refuse_second() RETURNS trigger AS $$ BEGIN "
+                "IF NEW.판매연번 = '0002' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                "LANGUAGE plpgsql"));
             execSql(QStringLiteral("CREATE TRIGGER refuse_second BEFORE INSERT ON 영업판매 FOR EACH ROW "
                                    "EXECUTE FUNCTION refuse_second()"));
         } else {
@@ -66,13 +69,18 @@ TEST_F(Posting, WritesEveryColumnOfALine)
     ASSERT_EQ(post(slip, &number, QStringLiteral(" A1001-0001 ")), SalePosting::Result::Posted);
     EXPECT_EQ(salesRows(), 1);
     const QList<std::pair<const char*, const char*>> expected = {
-        {"작업구분", "0"},     {"입력구분", "0"},   {"판매구분", "0"},       {"판매유형", "0"},     {"배달구분", "0"},
-        {"배달유형", ""},      {"재매입구분", "0"}, {"브랜드", "M"},         {"품번", "MJ241001"}, {"색상", "10"},
-        {"사이즈위치", "03"},  {"사이즈", "100"},   {"인수증구분", "0"},     {"단수구분", "0"},     {"부가세구분", "0"},
-        {"부가세처리", "1"},   {"매장수수료율", "20"}, {"중간수수료율", "3"}, {"할인율", "0"},       {"최초판매단가", "10000"},
-        {"현판매단가", "10000"}, {"판매수량", "1"},  {"에누리", "0"},         {"실판매단가", "10000"}, {"공급단가", "7273"},
-        {"공급금액", "7273"},  {"부가세", "727"},   {"실판매금액", "10000"}, {"중간관리금액", "300"}, {"고객코드", "A1001-0001"},
-        {"처리일자", "20261215"}, {"입력사번", "A1001"}, {"전표번호", ""},   {"할인구분", ""},      {"적립포인트", ""}};
+        {"작업구분", "0"},        {"입력구분", "0"},         {"판매구분", "0"},
+        {"판매유형", "0"},        {"배달구분", "0"},         {"배달유형", ""},
+        {"재매입구분", "0"},      {"브랜드", "M"},           {"품번", "MJ241001"},
+        {"색상", "10"},           {"사이즈위치", "03"},      {"사이즈", "100"},
+        {"인수증구분", "0"},      {"단수구분", "0"},         {"부가세구분", "0"},
+        {"부가세처리", "1"},      {"매장수수료율", "20"},    {"중간수수료율", "3"},
+        {"할인율", "0"},          {"최초판매단가", "10000"}, {"현판매단가", "10000"},
+        {"판매수량", "1"},        {"에누리", "0"},           {"실판매단가", "10000"},
+        {"공급단가", "7273"},     {"공급금액", "7273"},      {"부가세", "727"},
+        {"실판매금액", "10000"},  {"중간관리금액", "300"},   {"고객코드", "A1001-0001"},
+        {"처리일자", "20261215"}, {"입력사번", "A1001"},     {"전표번호", ""},
+        {"할인구분", ""},         {"적립포인트", ""}};
     for (const auto& [col, value] : expected)
         EXPECT_EQ(column(QString::fromUtf8(col), QStringLiteral("0001")), QString::fromUtf8(value)) << col;
     EXPECT_FALSE(column(QStringLiteral("입력일"), QStringLiteral("0001")).isEmpty());
@@ -163,8 +171,8 @@ TEST_F(Posting, AnotherCounterTakingTheNumberGivesTwoSlips)
         bool ok = false;
         SaleSlip theirs;
         theirs.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"),
-                       lookup.prices(QStringLiteral("A1001"), QStringLiteral("MJ241001"), QStringLiteral("10"),
-                                     QStringLiteral("20261215"), &ok));
+                       lookup.prices(QStringLiteral("A1001"), QStringLiteral("MJ241001"),
+                                     QStringLiteral("10"), QStringLiteral("20261215"), &ok));
         SalePosting posting(*other, context(), messages());
         QString n = QStringLiteral("0001");
         ASSERT_EQ(posting.post(theirs, QString(), &n), SalePosting::Result::Posted);
@@ -185,9 +193,10 @@ TEST_F(Posting, ConnectionLostDuringPostingIsRecoveredAndPostedOnce)
 {
     if (!isPostgres())
         GTEST_SKIP() << "a lost server connection needs PostgreSQL";
-    execSql(QStringLiteral("CREATE FUNCTION drop_on_second() RETURNS trigger AS $$ BEGIN "
-                           "IF NEW.판매연번 = '0002' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
-                           "RETURN NEW; END $$ LANGUAGE plpgsql"));
+    execSql(QStringLiteral(
+        "CREATE FUNCTION drop_on_second() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.판매연번 = '0002' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+        "RETURN NEW; END $$ LANGUAGE plpgsql"));
     execSql(QStringLiteral("CREATE TRIGGER drop_on_second BEFORE INSERT ON 영업판매 FOR EACH ROW "
                            "EXECUTE FUNCTION drop_on_second()"));
     SaleSlip slip = slipOf({{"MJ241001", "10"}, {"MC241002", "10"}});
@@ -207,7 +216,8 @@ TEST_F(Posting, ConnectionLostDuringPostingIsRecoveredAndPostedOnce)
 TEST_F(Posting, CustomersArePickedFromTheStoreByNamePrefix)
 {
     addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("김서연"), QStringLiteral("A1001"));
-    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"), QStringLiteral("0212345678"));
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"),
+                QStringLiteral("0212345678"));
     addCustomer(QStringLiteral("A1001-0003"), QStringLiteral("이지훈"), QStringLiteral("A1001"));
     addCustomer(QStringLiteral("A1002-0001"), QStringLiteral("김하은"), QStringLiteral("A1002"));
     addCustomer(QStringLiteral("A1001-0004"), QStringLiteral("김%"), QStringLiteral("A1001"));
@@ -245,7 +255,8 @@ TEST_F(Posting, PointBalanceCountsUpToTheWorkDate)
     EXPECT_EQ(CustomerPoints(session(), QStringLiteral("A1001-0001"), QStringLiteral("20261215"), &ok),
               Fixed4::fromInt(2990));
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(CustomerPoints(session(), QStringLiteral("A1001-0009"), QStringLiteral("20261215"), &ok).isZero());
+    EXPECT_TRUE(
+        CustomerPoints(session(), QStringLiteral("A1001-0009"), QStringLiteral("20261215"), &ok).isZero());
 }
 
 } // namespace

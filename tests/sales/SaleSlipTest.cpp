@@ -5,8 +5,8 @@
 namespace {
 
 PriceRow price(const char* category, const char* first, const char* current, const char* rate,
-               const char* storeRate = "20", const char* middleRate = "3", const char* uniformStyle = "MJ241001",
-               const char* uniformColour = "10")
+               const char* storeRate = "20", const char* middleRate = "3",
+               const char* uniformStyle = "MJ241001", const char* uniformColour = "10")
 {
     PriceRow p;
     p.categoryText = SaleCategoryText(QString::fromLatin1(category));
@@ -27,7 +27,8 @@ SaleSlip slipWith(std::initializer_list<const char*> prices)
 {
     SaleSlip s;
     for (const char* p : prices)
-        EXPECT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"), {price("0", p, p, "0")}));
+        EXPECT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"),
+                              {price("0", p, p, "0")}));
     return s;
 }
 
@@ -43,13 +44,15 @@ struct PriceSetCase
 };
 
 class PriceSets : public ::testing::TestWithParam<PriceSetCase>
-{};
+{
+};
 
 TEST_P(PriceSets, ChooseTheLine)
 {
     const PriceSetCase c = GetParam();
     SaleSlip s;
-    EXPECT_EQ(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"), c.rows), c.added) << c.name;
+    EXPECT_EQ(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"), c.rows), c.added)
+        << c.name;
     if (!c.added) {
         EXPECT_EQ(s.rowCount(), 2) << c.name;
         for (int col = 1; col < SaleSlip::ColumnCount; ++col)
@@ -72,20 +75,46 @@ TEST_P(PriceSets, ChooseTheLine)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PriceSets,
     ::testing::Values(
-        PriceSetCase{"normal and discount", {price("1", "100", "70", "30"), price("0", "100", "100", "0")}, true, "100",
-                     "30", "70", "1:할인"},
+        PriceSetCase{"normal and discount",
+                     {price("1", "100", "70", "30"), price("0", "100", "100", "0")},
+                     true,
+                     "100",
+                     "30",
+                     "70",
+                     "1:할인"},
         PriceSetCase{"one price cut", {price("2", "100", "80", "20")}, true, "100", "20", "80", "2:가격인하"},
-        PriceSetCase{"rate 12.5 shows 13", {price("0", "1000", "875", "12.5")}, true, "1,000", "13", "875", "0:정상"},
-        PriceSetCase{"half won rounds up", {price("1", "1001", "0", "50"), price("0", "1001", "1001", "0")}, true,
-                     "1,001", "50", "501", "1:할인"},
-        PriceSetCase{"discount with two others: lowest code is normal",
-                     {price("3", "300", "300", "0"), price("1", "200", "150", "25"), price("0", "100", "100", "0")},
-                     true, "100", "25", "75", "1:할인"},
+        PriceSetCase{
+            "rate 12.5 shows 13", {price("0", "1000", "875", "12.5")}, true, "1,000", "13", "875", "0:정상"},
+        PriceSetCase{"half won rounds up",
+                     {price("1", "1001", "0", "50"), price("0", "1001", "1001", "0")},
+                     true,
+                     "1,001",
+                     "50",
+                     "501",
+                     "1:할인"},
+        PriceSetCase{
+            "discount with two others: lowest code is normal",
+            {price("3", "300", "300", "0"), price("1", "200", "150", "25"), price("0", "100", "100", "0")},
+            true,
+            "100",
+            "25",
+            "75",
+            "1:할인"},
         PriceSetCase{"one discount row alone", {price("1", "100", "70", "30")}, false, "", "", "", ""},
-        PriceSetCase{"two rows, no discount", {price("2", "100", "80", "20"), price("0", "100", "100", "0")}, false, "",
-                     "", "", ""},
-        PriceSetCase{"two discount rows", {price("1", "100", "70", "30"), price("1", "100", "80", "20")}, false, "", "",
-                     "", ""}),
+        PriceSetCase{"two rows, no discount",
+                     {price("2", "100", "80", "20"), price("0", "100", "100", "0")},
+                     false,
+                     "",
+                     "",
+                     "",
+                     ""},
+        PriceSetCase{"two discount rows",
+                     {price("1", "100", "70", "30"), price("1", "100", "80", "20")},
+                     false,
+                     "",
+                     "",
+                     "",
+                     ""}),
     [](const ::testing::TestParamInfo<PriceSetCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(SaleSlipEntry, LineCarriesBothGroupsAndTheUniformStyle)
@@ -194,8 +223,10 @@ TEST(SaleSlipCommands, DeletingRenumbersAndKeepsOneEntryRow)
 TEST(SaleSlipCommands, DiscountOnlyForNormalAndDiscountCategories)
 {
     SaleSlip s;
-    ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"), {price("2", "100", "80", "20")}));
-    ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"), {price("0", "100", "100", "0")}));
+    ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"),
+                          {price("2", "100", "80", "20")}));
+    ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"),
+                          {price("0", "100", "100", "0")}));
     s.setCurrent(1, 1);
     EXPECT_FALSE(s.lineDiscountAllowed());
     s.setCurrent(2, 1);
@@ -208,7 +239,8 @@ TEST(SaleSlipCommands, DiscountOnlyForNormalAndDiscountCategories)
 TEST(SaleSlipCommands, BulkDiscountSetsEveryLine)
 {
     SaleSlip s;
-    ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"), {price("0", "10000", "10000", "0")}));
+    ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"),
+                          {price("0", "10000", "10000", "0")}));
     ASSERT_TRUE(s.addLine(QStringLiteral("100"), QStringLiteral("03"), QStringLiteral("M"),
                           {price("1", "20000", "14000", "30"), price("0", "20000", "20000", "0")}));
     ASSERT_TRUE(s.bulkDiscountAllowed());

@@ -16,27 +16,35 @@ protected:
                  {"02", "롯데백화점 본점"}, {"07", "0108"}, {"08", "0902"}, {"09", "1103"}})
             insertRow(QStringLiteral("환경설정"), {"매장코드", "구분", "설정값1"}, {"A1001", kind, value});
         // A jacket at a normal price, a coat on a 30 % sale with its own commission.
-        addProduct(QStringLiteral("MJ241001"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("03"));
-        addProduct(QStringLiteral("MC241002"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("03"));
-        addProduct(QStringLiteral("MK241301"), QStringLiteral("20"), QStringLiteral("095"), QStringLiteral("02"));
-        addPrice(QStringLiteral("A1001"), QStringLiteral("MJ241001"), QStringLiteral("10"), QStringLiteral("0"),
-                 QStringLiteral("20260101"), QStringLiteral("20261231"), QStringLiteral("10000"),
-                 QStringLiteral("10000"), QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("3"));
-        addPrice(QStringLiteral("A1001"), QStringLiteral("MC241002"), QStringLiteral("10"), QStringLiteral("0"),
-                 QStringLiteral("20260101"), QStringLiteral("20261231"), QStringLiteral("20000"),
-                 QStringLiteral("20000"), QStringLiteral("0"), QStringLiteral("25"), QStringLiteral("3"));
-        addPrice(QStringLiteral("A1001"), QStringLiteral("MC241002"), QStringLiteral("10"), QStringLiteral("1"),
-                 QStringLiteral("20261201"), QStringLiteral("20261215"), QStringLiteral("20000"),
-                 QStringLiteral("14000"), QStringLiteral("30"), QStringLiteral("32"), QStringLiteral("2"));
-        addPrice(QStringLiteral("A1001"), QStringLiteral("MK241301"), QStringLiteral("20"), QStringLiteral("2"),
-                 QStringLiteral("20261201"), QStringLiteral("20261231"), QStringLiteral("100"), QStringLiteral("80"),
-                 QStringLiteral("20"));
+        addProduct(QStringLiteral("MJ241001"), QStringLiteral("10"), QStringLiteral("100"),
+                   QStringLiteral("03"));
+        addProduct(QStringLiteral("MC241002"), QStringLiteral("10"), QStringLiteral("100"),
+                   QStringLiteral("03"));
+        addProduct(QStringLiteral("MK241301"), QStringLiteral("20"), QStringLiteral("095"),
+                   QStringLiteral("02"));
+        addPrice(QStringLiteral("A1001"), QStringLiteral("MJ241001"), QStringLiteral("10"),
+                 QStringLiteral("0"), QStringLiteral("20260101"), QStringLiteral("20261231"),
+                 QStringLiteral("10000"), QStringLiteral("10000"), QStringLiteral("0"), QStringLiteral("20"),
+                 QStringLiteral("3"));
+        addPrice(QStringLiteral("A1001"), QStringLiteral("MC241002"), QStringLiteral("10"),
+                 QStringLiteral("0"), QStringLiteral("20260101"), QStringLiteral("20261231"),
+                 QStringLiteral("20000"), QStringLiteral("20000"), QStringLiteral("0"), QStringLiteral("25"),
+                 QStringLiteral("3"));
+        addPrice(QStringLiteral("A1001"), QStringLiteral("MC241002"), QStringLiteral("10"),
+                 QStringLiteral("1"), QStringLiteral("20261201"), QStringLiteral("20261215"),
+                 QStringLiteral("20000"), QStringLiteral("14000"), QStringLiteral("30"), QStringLiteral("32"),
+                 QStringLiteral("2"));
+        addPrice(QStringLiteral("A1001"), QStringLiteral("MK241301"), QStringLiteral("20"),
+                 QStringLiteral("2"), QStringLiteral("20261201"), QStringLiteral("20261231"),
+                 QStringLiteral("100"), QStringLiteral("80"), QStringLiteral("20"));
         context().tax = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")};
     }
 
-    void addCustomer(const QString& code, const QString& name, const QString& store, const QString& phone = QString())
+    void addCustomer(const QString& code, const QString& name, const QString& store,
+                     const QString& phone = QString())
     {
-        insertRow(QStringLiteral("공통고객정보"), {"고객코드", "성명", "주거래처매장", "자택전화번호", "생년월일", "자택주소1", "자택주소2"},
+        insertRow(QStringLiteral("공통고객정보"),
+                  {"고객코드", "성명", "주거래처매장", "자택전화번호", "생년월일", "자택주소1", "자택주소2"},
                   {code, name, store, phone, "19850312", "서울 중구 ", "남대문로 1"});
     }
     void addPoints(const QString& customer, const QString& date, const QString& kind, qint64 points)

@@ -187,7 +187,8 @@ TEST_F(SalesScreen, TailoringNeedsACustomer)
 
 TEST_F(SalesScreen, CustomerSearchPickListAndPoints)
 {
-    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"), QStringLiteral("0212345678"));
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"),
+                QStringLiteral("0212345678"));
     addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("김서연"), QStringLiteral("A1001"));
     addPoints(QStringLiteral("A1001-0002"), QStringLiteral("20261001"), QStringLiteral("0"), 1590);
     auto* name = find<QLineEdit>("customerName");

@@ -25,40 +25,48 @@ QString ScreenTest::traceFile(const QString& name) const
     return QString::fromUtf8(f.readAll());
 }
 
-void ScreenTest::addStore(const QString& code, const QString& name, const QString& rounding, const QString& vatKind)
+void ScreenTest::addStore(const QString& code, const QString& name, const QString& rounding,
+                          const QString& vatKind)
 {
     insertRow(QStringLiteral("공통거래처마스터"),
-              {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분", "단수구분", "부가세구분", "부가세처리"},
+              {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분", "단수구분", "부가세구분",
+               "부가세처리"},
               {"M", code, name, name, "0", rounding, vatKind, "1"});
 }
 
 void ScreenTest::addWarehouse(const QString& code, const QString& shortName)
 {
-    insertRow(QStringLiteral("공통거래처마스터"), {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분"},
+    insertRow(QStringLiteral("공통거래처마스터"),
+              {"거래처구분", "거래처코드", "거래처명", "거래처약명", "진행구분"},
               {"C", code, shortName, shortName, "0"});
 }
 
-void ScreenTest::addProduct(const QString& style, const QString& colour, const QString& size, const QString& sizePos,
-                            const QString& brand, const QString& sizeGroup)
+void ScreenTest::addProduct(const QString& style, const QString& colour, const QString& size,
+                            const QString& sizePos, const QString& brand, const QString& sizeGroup)
 {
-    const QString exists = scalar(QStringLiteral("SELECT COUNT(*) FROM 영업작지마스터 WHERE 품번 = '%1'").arg(style));
+    const QString exists =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM 영업작지마스터 WHERE 품번 = '%1'").arg(style));
     if (exists == QLatin1String("0"))
-        insertRow(QStringLiteral("영업작지마스터"), {"품번", "차수", "품번차수", "품번명", "사이즈구분", "현판매가"},
+        insertRow(QStringLiteral("영업작지마스터"),
+                  {"품번", "차수", "품번차수", "품번명", "사이즈구분", "현판매가"},
                   {style, "01", "1", QStringLiteral("상품 ") + style, sizeGroup, Fixed4::fromInt(100000)});
-    insertRow(QStringLiteral("영업작지디테일"),
-              {"품번", "차수", "품번차수", "색상", "품번색상", "사이즈", "실제사이즈", "사이즈위치", "브랜드"},
-              {style, "01", "1", colour, colour, size, size, sizePos, brand});
+    insertRow(
+        QStringLiteral("영업작지디테일"),
+        {"품번", "차수", "품번차수", "색상", "품번색상", "사이즈", "실제사이즈", "사이즈위치", "브랜드"},
+        {style, "01", "1", colour, colour, size, size, sizePos, brand});
 }
 
-void ScreenTest::addPrice(const QString& store, const QString& style, const QString& colour, const QString& kind,
-                          const QString& from, const QString& to, const QString& firstPrice,
-                          const QString& currentPrice, const QString& discount, const QString& storeRate,
-                          const QString& middleRate, const QString& uniformStyle, const QString& uniformColour)
+void ScreenTest::addPrice(const QString& store, const QString& style, const QString& colour,
+                          const QString& kind, const QString& from, const QString& to,
+                          const QString& firstPrice, const QString& currentPrice, const QString& discount,
+                          const QString& storeRate, const QString& middleRate, const QString& uniformStyle,
+                          const QString& uniformColour)
 {
     insertRow(QStringLiteral("영업제품단가"),
-              {"매장코드", "품번", "색상", "판매구분", "가격적용시작일", "가격적용종료일", "매장수수료율", "중간수수료율",
-               "할인율", "최초판매단가", "현판매단가", "균일품번", "균일색상"},
-              {store, style, colour, kind, from, to, Fixed4::fromText(storeRate), Fixed4::fromText(middleRate),
-               Fixed4::fromText(discount), Fixed4::fromText(firstPrice), Fixed4::fromText(currentPrice),
-               uniformStyle.isEmpty() ? style : uniformStyle, uniformColour.isEmpty() ? colour : uniformColour});
+              {"매장코드", "품번", "색상", "판매구분", "가격적용시작일", "가격적용종료일", "매장수수료율",
+               "중간수수료율", "할인율", "최초판매단가", "현판매단가", "균일품번", "균일색상"},
+              {store, style, colour, kind, from, to, Fixed4::fromText(storeRate),
+               Fixed4::fromText(middleRate), Fixed4::fromText(discount), Fixed4::fromText(firstPrice),
+               Fixed4::fromText(currentPrice), uniformStyle.isEmpty() ? style : uniformStyle,
+               uniformColour.isEmpty() ? colour : uniformColour});
 }

@@ -30,10 +30,12 @@ protected:
                   const QString& vatKind = QStringLiteral("0"));
     void addWarehouse(const QString& code, const QString& shortName);
     void addProduct(const QString& style, const QString& colour, const QString& size, const QString& sizePos,
-                    const QString& brand = QStringLiteral("M"), const QString& sizeGroup = QStringLiteral("TP"));
+                    const QString& brand = QStringLiteral("M"),
+                    const QString& sizeGroup = QStringLiteral("TP"));
     void addPrice(const QString& store, const QString& style, const QString& colour, const QString& kind,
-                  const QString& from, const QString& to, const QString& firstPrice, const QString& currentPrice,
-                  const QString& discount = QStringLiteral("0"), const QString& storeRate = QStringLiteral("20"),
+                  const QString& from, const QString& to, const QString& firstPrice,
+                  const QString& currentPrice, const QString& discount = QStringLiteral("0"),
+                  const QString& storeRate = QStringLiteral("20"),
                   const QString& middleRate = QStringLiteral("3"), const QString& uniformStyle = QString(),
                   const QString& uniformColour = QString());
 

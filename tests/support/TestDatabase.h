@@ -24,7 +24,10 @@ public:
     const DbConfig& config() const { return m_config; }
     bool isPostgres() const { return m_postgres; }
     static bool postgresRequested();
-    QString backendName() const { return m_postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"); }
+    QString backendName() const
+    {
+        return m_postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    }
 
 private:
     DbConfig m_config;
