@@ -29,7 +29,7 @@ SaleSlip fiveLines()
 {
     SaleSlip slip;
     for (int i = 0; i < kLinesPerSlip; ++i) {
-        PriceRow p;
+        SalePriceRow p;
         p.categoryText = QStringLiteral("0:정상");
         p.firstPrice = p.currentPrice = Fixed4::fromInt(10000 * (i + 1));
         p.storeRate = Fixed4::fromInt(25);

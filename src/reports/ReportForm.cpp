@@ -110,7 +110,13 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-ReportForm::~ReportForm() = default;
+ReportForm::~ReportForm()
+{
+    // The view reads the sheet, which is a member and goes before the widget's
+    // children do: take the view down first.
+    delete m_view;
+    m_view = nullptr;
+}
 
 ReportParams ReportForm::params() const
 {

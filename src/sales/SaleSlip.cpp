@@ -182,7 +182,7 @@ void SaleSlip::numberRowsFrom(int row)
 }
 
 bool SaleSlip::addLine(const QString& size, const QString& sizePosition, const QString& brand,
-                       const QList<PriceRow>& rows)
+                       const QList<SalePriceRow>& rows)
 {
     if (rows.isEmpty())
         return false;
@@ -190,7 +190,7 @@ bool SaleSlip::addLine(const QString& size, const QString& sizePosition, const Q
     QVector<QString> line = m_rows[entry];
     bool normalSet = false;
     bool discountSet = false;
-    auto writeGroup = [&line](int first, const PriceRow& p) {
+    auto writeGroup = [&line](int first, const SalePriceRow& p) {
         line[first] = plain(p.firstPrice);
         line[first + 1] = p.categoryText;
         line[first + 2] = plain(p.storeRate);
@@ -200,7 +200,7 @@ bool SaleSlip::addLine(const QString& size, const QString& sizePosition, const Q
         line[first + 6] = plain(p.discountRate);
     };
     const int n = static_cast<int>(rows.size());
-    for (const PriceRow& p : rows) {
+    for (const SalePriceRow& p : rows) {
         line[LastFirstPrice] = plain(p.firstPrice);
         const bool discount = p.categoryText.left(1) == QLatin1String("1");
         if (n >= 2 && !discount) {

@@ -8,7 +8,7 @@
 #include <QVector>
 
 // One row of the store's product prices (영업제품단가) as item entry reads it.
-struct PriceRow
+struct SalePriceRow
 {
     QString categoryText; // "0:정상" ... "4:기타", or "" for an unknown code
     Fixed4 storeRate;     // 매장수수료율
@@ -112,7 +112,7 @@ public:
     // entry row. Fails (writing nothing) when the price rows leave the normal
     // or the discount group empty.
     bool addLine(const QString& size, const QString& sizePosition, const QString& brand,
-                 const QList<PriceRow>& rows);
+                 const QList<SalePriceRow>& rows);
 
     // Line commands. Each ends at once when the slip has no line.
     void toggleRefund();

@@ -60,10 +60,10 @@ ItemLookup::Detail ItemLookup::detail(const QString& style, const QString& colou
     return d;
 }
 
-QList<PriceRow> ItemLookup::prices(const QString& store, const QString& style, const QString& colour,
-                                   const QString& date, bool* ok)
+QList<SalePriceRow> ItemLookup::prices(const QString& store, const QString& style, const QString& colour,
+                                       const QString& date, bool* ok)
 {
-    QList<PriceRow> rows;
+    QList<SalePriceRow> rows;
     m_prices.bindText(QStringLiteral("p_품번"), style);
     m_prices.bindText(QStringLiteral("p_색상"), colour);
     m_prices.bindText(QStringLiteral("p_매장코드"), store);
@@ -75,7 +75,7 @@ QList<PriceRow> ItemLookup::prices(const QString& store, const QString& style, c
         return rows;
     }
     for (; !m_prices.eof(); m_prices.next()) {
-        PriceRow p;
+        SalePriceRow p;
         p.categoryText = SaleCategoryText(m_prices.text(QStringLiteral("판매구분")));
         p.storeRate = m_prices.decimal(QStringLiteral("매장수수료율"));
         p.middleRate = m_prices.decimal(QStringLiteral("중간수수료율"));

@@ -29,8 +29,8 @@ public:
     // The first product-detail row of a style, colour and size. *ok is false on a database error.
     Detail detail(const QString& style, const QString& colour, const QString& size, bool* ok);
     // The store's price rows valid on a date, highest sale category first.
-    QList<PriceRow> prices(const QString& store, const QString& style, const QString& colour,
-                           const QString& date, bool* ok);
+    QList<SalePriceRow> prices(const QString& store, const QString& style, const QString& colour,
+                               const QString& date, bool* ok);
     QString lastError() const { return m_error; }
     // The two statements as sent to the driver (for benchmarks).
     const QString& detailSql() const { return m_detail.positionalSql(); }

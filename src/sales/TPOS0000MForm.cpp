@@ -538,7 +538,7 @@ bool TPOS0000MForm::productEntry()
                   QStringLiteral("입력정보 오류"));
         return false;
     }
-    const QList<PriceRow> rows =
+    const QList<SalePriceRow> rows =
         m_lookup.prices(m_context.StoreCode, parts.style, parts.colour, m_context.WorkDate, &ok);
     if (!ok) {
         m_messages.error(m_lookup.lastError(), QStringLiteral("오류"));

@@ -4,11 +4,11 @@
 
 namespace {
 
-PriceRow price(const char* category, const char* first, const char* current, const char* rate,
-               const char* storeRate = "20", const char* middleRate = "3",
-               const char* uniformStyle = "MJ241001", const char* uniformColour = "10")
+SalePriceRow price(const char* category, const char* first, const char* current, const char* rate,
+                   const char* storeRate = "20", const char* middleRate = "3",
+                   const char* uniformStyle = "MJ241001", const char* uniformColour = "10")
 {
-    PriceRow p;
+    SalePriceRow p;
     p.categoryText = SaleCategoryText(QString::fromLatin1(category));
     p.firstPrice = Fixed4::fromText(QString::fromLatin1(first));
     p.currentPrice = Fixed4::fromText(QString::fromLatin1(current));
@@ -35,7 +35,7 @@ SaleSlip slipWith(std::initializer_list<const char*> prices)
 struct PriceSetCase
 {
     const char* name;
-    QList<PriceRow> rows; // highest category first, as the database returns them
+    QList<SalePriceRow> rows; // highest category first, as the database returns them
     bool added;
     const char* consumerPrice;
     const char* dc;
