@@ -164,6 +164,18 @@ bool ReturnSlipStore::processingState(const QString& date, const QString& number
     return true;
 }
 
+bool ReturnSlipStore::deleteReturnRows(const QString& date, const QString& number)
+{
+    Statement remove(m_services.session,
+                     QStringLiteral("DELETE FROM 영업출고지시 "
+                                    "WHERE 매장코드 = :p_Code AND 지시일자 = :p_Date AND 지시번호 = :p_No "
+                                    "AND 작업구분 = '1'"));
+    remove.bindText(QStringLiteral("p_Code"), m_services.context.StoreCode);
+    remove.bindText(QStringLiteral("p_Date"), date);
+    remove.bindText(QStringLiteral("p_No"), number);
+    return remove.exec();
+}
+
 CommandOutcome ReturnSlipStore::fail()
 {
     RecoverFromWriteError(m_services.session, m_services.messages, kSaveCancelled);
@@ -199,14 +211,7 @@ CommandOutcome ReturnSlipStore::save(const QString& date, const QString& number,
 
     // Only the store's own return rows are replaced; rows of other kinds that
     // share the number belong to head office.
-    Statement remove(session,
-                     QStringLiteral("DELETE FROM 영업출고지시 "
-                                    "WHERE 매장코드 = :p_Code AND 지시일자 = :p_Date AND 지시번호 = :p_No "
-                                    "AND 작업구분 = '1'"));
-    remove.bindText(QStringLiteral("p_Code"), store);
-    remove.bindText(QStringLiteral("p_Date"), date);
-    remove.bindText(QStringLiteral("p_No"), no);
-    if (!remove.exec())
+    if (!deleteReturnRows(date, no))
         return fail();
 
     Statement insert(
@@ -262,14 +267,7 @@ CommandOutcome ReturnSlipStore::remove(const QString& date, const QString& numbe
         messages.warning(kProcessed, QStringLiteral("삭제불가"));
         return CommandOutcome::Refused;
     }
-    Statement remove(session,
-                     QStringLiteral("DELETE FROM 영업출고지시 "
-                                    "WHERE 매장코드 = :p_Code AND 지시일자 = :p_Date AND 작업구분 = '1' "
-                                    "AND 지시번호 = :p_No"));
-    remove.bindText(QStringLiteral("p_Code"), store);
-    remove.bindText(QStringLiteral("p_Date"), date);
-    remove.bindText(QStringLiteral("p_No"), no);
-    if (!remove.exec())
+    if (!deleteReturnRows(date, no))
         return fail();
     if (!session.commit())
         return fail();

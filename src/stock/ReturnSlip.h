@@ -115,6 +115,8 @@ private:
     // The highest processing state (지시구분) of a slip's rows, '0' when it has none;
     // with returnsOnly only the store's own return rows count. False on a database error.
     bool processingState(const QString& date, const QString& number, bool returnsOnly, QString* state);
+    // Deletes the store's own return rows of a slip; false on a database error.
+    bool deleteReturnRows(const QString& date, const QString& number);
 
     AppServices& m_services;
 };
