@@ -255,7 +255,6 @@ CommandOutcome ReturnSlipStore::remove(const QString& date, const QString& numbe
     if (!messages.ask(QStringLiteral("데이타를 삭제하시겠습니까?(Y/N)"), QStringLiteral("삭제 여부")))
         return CommandOutcome::Cancelled;
     Session& session = m_services.session;
-    const QString store = m_services.context.StoreCode;
     const QString no = FourDigits(number);
     if (!session.begin())
         return fail();
