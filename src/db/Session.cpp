@@ -135,10 +135,9 @@ bool Session::begin()
 
 bool Session::commit()
 {
+    // Every statement frees its driver result as soon as it has run, so no
+    // open result keeps a lock here.
     QSqlDatabase db = database();
-    // A statement still holding a result would keep SQLite's write lock.
-    for (Statement* st : m_statements)
-        st->finishQuery();
     const bool ok = db.commit();
     if (!ok)
         m_lastError = db.lastError().text();
@@ -149,8 +148,6 @@ bool Session::commit()
 bool Session::rollback()
 {
     QSqlDatabase db = database();
-    for (Statement* st : m_statements)
-        st->finishQuery();
     const bool ok = db.isOpen() && db.rollback();
     if (!ok && db.isOpen())
         m_lastError = db.lastError().text();

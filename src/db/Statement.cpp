@@ -228,12 +228,6 @@ void Statement::release()
     m_preparedSql.clear();
 }
 
-void Statement::finishQuery()
-{
-    if (m_query)
-        m_query->finish();
-}
-
 bool Statement::prepare()
 {
     if (m_query && m_preparedGeneration == m_session->generation() && m_preparedSql == m_positionalSql)

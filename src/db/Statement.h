@@ -97,7 +97,6 @@ private:
     QVariant toVariant(const Value& v) const;
     const Cell* cell(int column) const;
     void release();     // the session is closing: drop the prepared query
-    void finishQuery(); // free the driver's result, keep what was read
 
     Session* m_session;
     QString m_sql;
