@@ -9,3 +9,18 @@ if [ -n "$dups" ]; then
     grep -rnE "^(struct|class) ($(echo $dups | tr ' ' '|'))\b" src --include=*.h >&2
     exit 1
 fi
+
+# Every source file of a library folder declares its code in that folder's
+# namespace (src/stock -> pos::stock), so a name can only clash inside one library.
+missing=""
+for dir in src/*/; do
+    sub=$(basename "$dir")
+    for f in "$dir"*.h "$dir"*.cpp; do
+        [ -e "$f" ] || continue
+        grep -q "^namespace pos::$sub\b" "$f" || missing="$missing $f"
+    done
+done
+if [ -n "$missing" ]; then
+    echo "라이브러리의 이름공간(pos::폴더명) 밖에 있는 파일이 있습니다:$missing" >&2
+    exit 1
+fi

@@ -9,6 +9,11 @@
 
 #include <functional>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::stock;
+using namespace pos::reports;
+
 ScreenCatalog MakeScreenCatalog(AppServices& services)
 {
     using Maker = std::function<QWidget*(AppServices&)>;

@@ -2,7 +2,9 @@
 
 #include "app/TPOS1000MForm.h"
 
+namespace pos::app {
 struct AppServices;
+}
 
 // The screens the work menu can open, by form id.
-ScreenCatalog MakeScreenCatalog(AppServices& services);
+pos::app::ScreenCatalog MakeScreenCatalog(pos::app::AppServices& services);

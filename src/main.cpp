@@ -14,6 +14,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::sales;
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

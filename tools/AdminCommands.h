@@ -3,14 +3,16 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace pos::db {
 class Session;
+}
 
 // A pos-admin command: its words after the command name, the connected
 // session, and where to print. Returns the exit code.
 struct AdminContext
 {
     QStringList args;
-    Session& session;
+    pos::db::Session& session;
     QTextStream& out;
     QTextStream& err;
 };

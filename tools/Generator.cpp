@@ -11,6 +11,8 @@
 
 #include <random>
 
+using namespace pos::db;
+
 namespace {
 
 QString no4(int n)

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+namespace pos::db {
 class Session;
+}
 
 struct GeneratorOptions
 {
@@ -19,5 +21,5 @@ struct GeneratorOptions
 // shipments, sales, payments, customers and the totals derived from them.
 // Each table is written in one transaction through one prepared insert.
 // `progress` receives one line per step.
-bool GenerateData(Session& session, const GeneratorOptions& options,
+bool GenerateData(pos::db::Session& session, const GeneratorOptions& options,
                   const std::function<void(const QString&)>& progress, QString* error);

@@ -18,6 +18,8 @@
 #include <functional>
 #include <map>
 
+using namespace pos::db;
+
 int RunReportCommand(AdminContext& ctx); // AdminReport.cpp
 
 QString optionValue(const QStringList& args, const QString& name, const QString& fallback)

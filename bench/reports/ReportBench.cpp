@@ -27,6 +27,9 @@
 #include <cstdio>
 #include <memory>
 
+using namespace pos::db;
+using namespace pos::reports;
+
 namespace {
 
 struct BenchData

@@ -19,6 +19,10 @@
 
 #include <random>
 
+using namespace pos::app;
+using namespace pos::db;
+using namespace pos::sales;
+
 namespace {
 
 struct World

@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::sales;
+
 namespace {
 
 const int kCounters = 4;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace pos::db;
+
 void PrintingMessages::error(const QString& text, const QString& caption)
 {
     ++errors;

@@ -12,7 +12,7 @@
 #include <string>
 
 // Message boxes a benchmark never shows; a failure is printed instead.
-class PrintingMessages : public Messages
+class PrintingMessages : public pos::db::Messages
 {
 public:
     void error(const QString& text, const QString& caption) override;
@@ -27,7 +27,7 @@ public:
 // The database a benchmark runs on: POS_BENCH_DB (a URL) when set, otherwise a
 // SQLite file under /tmp filled once by the generator with 50 stores, 1,000
 // styles and 365 days. Exits the program when it cannot be had.
-DbConfig BenchDatabase();
+pos::db::DbConfig BenchDatabase();
 
 // Google Benchmark's arguments with this project's defaults added: five
 // repetitions reported as aggregates, unless the command line says otherwise.

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace pos::db;
+
+namespace pos::app {
+
 QWidget* BoxMessages::parent() const
 {
     return m_parent ? m_parent : QApplication::activeWindow();
@@ -47,3 +51,5 @@ void BoxMessages::question(const QString& text, const QString& caption)
 {
     show(parent(), QMessageBox::Question, text, caption, QMessageBox::Ok, QMessageBox::Ok);
 }
+
+} // namespace pos::app

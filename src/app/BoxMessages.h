@@ -4,8 +4,10 @@
 
 class QWidget;
 
+namespace pos::app {
+
 // Message boxes on screen. The parent is the active window when none is given.
-class BoxMessages : public Messages
+class BoxMessages : public db::Messages
 {
 public:
     explicit BoxMessages(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -20,3 +22,5 @@ private:
     QWidget* parent() const;
     QWidget* m_parent;
 };
+
+} // namespace pos::app

@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+
+namespace pos::app {
+
 namespace {
 
 bool sodiumReady()
@@ -45,3 +48,5 @@ bool VerifyPassword(const QString& stored, const QString& typed, bool* needsUpgr
     *needsUpgrade = true;
     return true;
 }
+
+} // namespace pos::app

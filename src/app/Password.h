@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace pos::app {
+
 // Store passwords are kept as Argon2id hashes (libsodium's encoded form,
 // "$argon2id$..."). A stored value that is not such a hash is a password
 // head office wrote in the clear; it still signs on and is replaced by its
@@ -11,3 +13,5 @@ bool IsPasswordHash(const QString& stored);
 // True when `typed` matches `stored`. *needsUpgrade is set when it matched
 // a clear value that should now be stored hashed.
 bool VerifyPassword(const QString& stored, const QString& typed, bool* needsUpgrade);
+
+} // namespace pos::app

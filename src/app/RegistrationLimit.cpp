@@ -3,6 +3,10 @@
 #include "app/SessionContext.h"
 #include "db/Messages.h"
 
+using namespace pos::db;
+
+namespace pos::app {
+
 bool CheckRegistrationLimit(const QString& date, const SessionContext& context, Messages& messages)
 {
     if (date < context.ClosingDate) {
@@ -11,3 +15,5 @@ bool CheckRegistrationLimit(const QString& date, const SessionContext& context, 
     }
     return true;
 }
+
+} // namespace pos::app

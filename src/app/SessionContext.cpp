@@ -1,5 +1,8 @@
 #include "app/SessionContext.h"
 
+
+namespace pos::app {
+
 namespace {
 
 QString cut(const QString& text, int start, int length)
@@ -40,3 +43,5 @@ bool ParseLayoutSetting(const QString& value, int* start, int* length)
     *length = l;
     return true;
 }
+
+} // namespace pos::app

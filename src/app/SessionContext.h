@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace pos::app {
+
 // Where style, colour and size sit in a scanned product code: start
 // (counted from 1) and length of each piece. A missing setting is 0, 0.
 struct BarcodeLayout
@@ -53,3 +55,5 @@ ProductCodeParts SplitProductCode(const QString& text, const BarcodeLayout& layo
 // Reads a layout setting ("0108": start 01, length 08). Returns false when
 // the text is not four digits' worth of numbers.
 bool ParseLayoutSetting(const QString& value, int* start, int* length);
+
+} // namespace pos::app

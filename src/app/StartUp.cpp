@@ -1,5 +1,8 @@
 #include "app/StartUp.h"
 
+
+namespace pos::app {
+
 const char* const kBuildLabel = "[Build 2010-08-31.1] ";
 
 bool SkipsUpdateCheck(const QStringList& arguments)
@@ -8,3 +11,5 @@ bool SkipsUpdateCheck(const QStringList& arguments)
         return false;
     return arguments.first() == QLatin1String("NOTUPDATE") || arguments.first() == QLatin1String("notupdate");
 }
+
+} // namespace pos::app

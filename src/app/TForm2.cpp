@@ -14,6 +14,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace pos::db;
+
+namespace pos::app {
+
 bool HasUnreadNotices(Session& session, const QString& storeCode, bool* ok, QString* error)
 {
     Statement st(session, QStringLiteral("SELECT 공지번호 FROM 공지사항확인 "
@@ -173,3 +177,5 @@ void TForm2::acknowledge()
     else
         m_unread->setChecked(true);
 }
+
+} // namespace pos::app

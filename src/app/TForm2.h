@@ -6,13 +6,18 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TXStrGrid;
+namespace pos::db {
 class Session;
+}
+
+namespace pos::app {
+
+class TXStrGrid;
 struct AppServices;
 
 // Whether the store has notices it has not acknowledged yet. *ok is false on
 // a database error (then *error holds its text).
-bool HasUnreadNotices(Session& session, const QString& storeCode, bool* ok, QString* error);
+bool HasUnreadNotices(db::Session& session, const QString& storeCode, bool* ok, QString* error);
 
 // The notices form ("공지사항"): head office's notices to the store, unread
 // or acknowledged before, and the acknowledgement of the current one.
@@ -46,3 +51,5 @@ private:
     QPushButton* m_acknowledge;
     QPlainTextEdit* m_text;
 };
+
+} // namespace pos::app

@@ -16,6 +16,10 @@
 #include <QStyle>
 #include <QToolButton>
 
+using namespace pos::db;
+
+namespace pos::app {
+
 TPOS0000SForm::TPOS0000SForm(Session& session, SessionContext& context, Messages& messages, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_session(session), m_context(context),
       m_messages(messages), m_id(new UpperLineEdit(this)), m_password(new UpperLineEdit(this)),
@@ -196,3 +200,5 @@ void TPOS0000SForm::ok()
     m_password->clear();
     m_id->setFocus();
 }
+
+} // namespace pos::app

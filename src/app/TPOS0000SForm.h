@@ -2,11 +2,16 @@
 
 #include <QDialog>
 
-class DateEdit;
-class Messages;
 class QLabel;
 class QToolButton;
+namespace pos::db {
+class Messages;
 class Session;
+}
+
+namespace pos::app {
+
+class DateEdit;
 class UpperLineEdit;
 struct SessionContext;
 
@@ -18,7 +23,8 @@ class TPOS0000SForm : public QDialog
 {
     Q_OBJECT
 public:
-    TPOS0000SForm(Session& session, SessionContext& context, Messages& messages, QWidget* parent = nullptr);
+    TPOS0000SForm(db::Session& session, SessionContext& context, db::Messages& messages,
+                  QWidget* parent = nullptr);
 
     bool signedOn() const { return m_signedOn; }
     int failures() const { return m_failures; }
@@ -41,9 +47,9 @@ private:
     void prepare();
     bool checkPassword(const QString& id, const QString& password);
 
-    Session& m_session;
+    db::Session& m_session;
     SessionContext& m_context;
-    Messages& m_messages;
+    db::Messages& m_messages;
     UpperLineEdit* m_id;
     UpperLineEdit* m_password;
     DateEdit* m_date;
@@ -54,3 +60,5 @@ private:
     bool m_signedOn = false;
     QString m_closingDate;
 };
+
+} // namespace pos::app

@@ -12,6 +12,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace pos::db;
+
+namespace pos::app {
+
 namespace {
 
 struct MenuItem
@@ -184,3 +188,5 @@ void TPOS1000MForm::closeEvent(QCloseEvent* event)
     event->accept();
     emit closed();
 }
+
+} // namespace pos::app

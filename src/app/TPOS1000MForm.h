@@ -7,6 +7,9 @@
 class QAction;
 class QMenuBar;
 class QToolBar;
+
+namespace pos::app {
+
 struct AppServices;
 
 // What the work menu can open. The program hands the menu this catalogue,
@@ -47,3 +50,5 @@ private:
     QToolBar* m_toolBar;
     int m_opened = 0;
 };
+
+} // namespace pos::app

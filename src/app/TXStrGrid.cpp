@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+
+namespace pos::app {
+
 // The grid's cells: rows of text in grid coordinates, row 0 the header row
 // and, with a fixed column, column 0 the row labels.
 class TXStrGridModel : public QAbstractTableModel
@@ -529,3 +532,5 @@ void ClearGridFrom(TXStrGrid* grid, int row, int col)
             grid->setCell(r, c, QString());
     grid->setGridRowCount(row + 1);
 }
+
+} // namespace pos::app

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace pos::app {
+
 class TXHeaderView;
 class TXStrGridModel;
 
@@ -146,3 +148,5 @@ private:
 // Empties every cell from `row` on and from `col` on, then sets the row count
 // to `row` + 1.
 void ClearGridFrom(TXStrGrid* grid, int row, int col);
+
+} // namespace pos::app

@@ -14,6 +14,10 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+using namespace pos::db;
+
+namespace pos::app {
+
 UpperLineEdit::UpperLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -268,3 +272,5 @@ void SetCaption(QLabel* label, QWidget* box)
     label->setBuddy(box);
     box->setAccessibleName(label->text().remove(QLatin1Char('&')).trimmed());
 }
+
+} // namespace pos::app

@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-class Messages;
 class QCalendarWidget;
 class QComboBox;
 class QProgressBar;
+namespace pos::db {
+class Messages;
+}
+
+namespace pos::app {
 
 // A line edit that turns the letters a to z into capitals as they are typed
 // (code, id and password boxes). Hangul and digits are left alone.
@@ -41,7 +45,7 @@ public:
     void setValue(const QString& digits);
     bool isComplete() const { return value().size() == (m_kind == Kind::Day ? 8 : 6); }
     // Runs CheckDateEdit with these messages each time the box is left.
-    void setCheckOnLeave(Messages* messages) { m_checkMessages = messages; }
+    void setCheckOnLeave(db::Messages* messages) { m_checkMessages = messages; }
 
 signals:
     void enterPressed();
@@ -53,7 +57,7 @@ protected:
 private:
     Kind m_kind;
     QChar m_separator;
-    Messages* m_checkMessages = nullptr;
+    db::Messages* m_checkMessages = nullptr;
     bool m_checking = false;
 };
 
@@ -107,8 +111,8 @@ class NumberEdit : public QLabel
     Q_OBJECT
 public:
     explicit NumberEdit(QWidget* parent = nullptr, const QString& pattern = QStringLiteral("#,0"));
-    void setNumber(Fixed4 value);
-    Fixed4 number() const;
+    void setNumber(db::Fixed4 value);
+    db::Fixed4 number() const;
 
 private:
     QString m_pattern;
@@ -120,7 +124,7 @@ private:
 // and for an empty box (no message); for a text that is not a calendar date
 // it empties the box, puts the focus back, shows "[*] 잘못된 날짜입니다." and
 // returns false.
-bool CheckDateEdit(QWidget* control, Messages& messages);
+bool CheckDateEdit(QWidget* control, db::Messages& messages);
 // "" gives "0", "-" gives "-0", otherwise every "," is removed.
 QString PlainNumberText(const QString& text);
 // Selects the first item that begins with the code (letters compared without
@@ -131,3 +135,5 @@ bool SelectComboByCode(QComboBox* combo, const QString& code);
 void SelectComboByText(QComboBox* combo);
 // Makes `label` the caption of `box`, so that a screen reader finds the box by it.
 void SetCaption(QLabel* label, QWidget* box);
+
+} // namespace pos::app

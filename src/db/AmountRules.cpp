@@ -1,5 +1,7 @@
 #include "db/AmountRules.h"
 
+namespace pos::db {
+
 Fixed4 RoundByKind(Fixed4 x, const QString& kind)
 {
     const QString k = kind.trimmed();
@@ -48,3 +50,5 @@ SaleLineFigures ComputeSaleLineFigures(Fixed4 actualAmount, Fixed4 quantity, Fix
     f.middleAmount = actualAmount * middleRate / Fixed4::fromInt(100);
     return f;
 }
+
+} // namespace pos::db

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace pos::db {
+
 // Whole-won rounding by a store's rounding kind (단수구분):
 //   '0' nearest, halves away from zero; '1' up unless the fraction is below 0.1;
 //   '2' truncation toward zero; any other kind leaves the amount unchanged.
@@ -42,3 +44,5 @@ struct SaleLineFigures
 SaleLineFigures ComputeSaleLineFigures(Fixed4 actualAmount, Fixed4 quantity, Fixed4 storeRate,
                                        Fixed4 middleRate, const QString& vatKind,
                                        const QString& roundingKind);
+
+} // namespace pos::db

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QUrl>
 
+namespace pos::db {
+
 QString DbConfig::displayUrl() const
 {
     if (driver == QLatin1String("QSQLITE"))
@@ -102,3 +104,5 @@ bool resolvePassword(DbConfig* config, const QString& passwordFile, QString* err
         return readFirstLine(QString::fromLocal8Bit(envFile), &config->password, error);
     return true;
 }
+
+} // namespace pos::db

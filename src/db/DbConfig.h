@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace pos::db {
+
 // Where the database is. The password never comes from the command line:
 // it is read from a file or the environment and is never logged or shown.
 struct DbConfig
@@ -28,3 +30,5 @@ bool parseDbUrl(const QString& url, DbConfig* out, QString* error);
 // environment variable POS_DB_PASSWORD, the file named by
 // POS_DB_PASSWORD_FILE. Leaves it empty when none is set.
 bool resolvePassword(DbConfig* config, const QString& passwordFile, QString* error);
+
+} // namespace pos::db

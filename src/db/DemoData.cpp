@@ -8,6 +8,8 @@
 #include <QList>
 #include <QMap>
 
+namespace pos::db {
+
 const DemoStore kDemoStores[4] = {
     {"A1001", "롯데백화점 본점", "롯데본점", "1111"},
     {"A1002", "신세계백화점 강남점", "신세계강남", "2222"},
@@ -757,3 +759,5 @@ bool CreateDemoData(Session& session, const QDate& today, QString* error)
     }
     return true;
 }
+
+} // namespace pos::db

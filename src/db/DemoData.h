@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace pos::db {
+
 class Session;
 
 // The demo stores, for the README and the tests.
@@ -23,3 +25,5 @@ extern const DemoStore kDemoStores[4];
 bool CreateDemoData(Session& session, const QDate& today, QString* error);
 // The same rows inside the caller's transaction.
 bool FillDemoData(Session& session, const QDate& today, QString* error);
+
+} // namespace pos::db

@@ -1,5 +1,7 @@
 #include "db/Dialect.h"
 
+namespace pos::db {
+
 Dialect Dialect::forDriver(const QString& driver)
 {
     if (driver == QLatin1String("QSQLITE"))
@@ -71,3 +73,5 @@ QString Dialect::nowExpr() const
     }
     return QStringLiteral("SYSDATE");
 }
+
+} // namespace pos::db

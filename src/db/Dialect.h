@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace pos::db {
+
 // The few pieces of SQL that differ between the databases the client speaks.
 // Everything else is written in the subset SQLite, PostgreSQL and Oracle share.
 class Dialect
@@ -35,3 +37,5 @@ public:
 private:
     Kind m_kind;
 };
+
+} // namespace pos::db

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace pos::db {
+
 namespace {
 
 // 128-bit intermediates keep products of two 64-bit fixed-point values exact.
@@ -159,3 +161,5 @@ Fixed4 operator/(Fixed4 a, Fixed4 b)
         return {};
     return Fixed4::fromRaw(divRound(static_cast<Int128>(a.raw()) * Fixed4::Scale, b.raw()));
 }
+
+} // namespace pos::db

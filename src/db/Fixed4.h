@@ -5,6 +5,8 @@
 #include <compare>
 #include <cstdint>
 
+namespace pos::db {
+
 // A signed fixed-point number with four decimal places, held as a count of
 // ten-thousandths. Money, rates and quantities travel in this type; products
 // and quotients are rounded to four places, halves away from zero.
@@ -75,3 +77,5 @@ private:
 
 // Thousands-separated whole number, halves away from zero ("#,##0").
 QString formatThousands(std::int64_t value);
+
+} // namespace pos::db

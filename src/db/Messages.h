@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace pos::db {
+
 // Message boxes as the screens use them. The program shows real boxes
 // (app/BoxMessages); tests record them. The interface lives with the data
 // layer because write recovery reports through it.
@@ -19,3 +21,5 @@ public:
     // A question box with only an OK button (some "not found" notices use it).
     virtual void question(const QString& text, const QString& caption) = 0;
 };
+
+} // namespace pos::db

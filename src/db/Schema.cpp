@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace pos::db {
+
 QStringList SchemaStatements()
 {
     QStringList out;
@@ -87,3 +89,5 @@ bool ApplySchema(Session& session, bool replace, QString* error)
     }
     return true;
 }
+
+} // namespace pos::db

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pos::db {
+
 class Session;
 
 extern const char* const kSchemaSql;
@@ -20,3 +22,5 @@ bool SchemaExists(Session& session);
 bool ApplySchema(Session& session, bool replace, QString* error);
 // The same statements inside the caller's transaction.
 bool ApplySchemaStatements(Session& session, bool replace, QString* error);
+
+} // namespace pos::db

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace pos::db {
+
 namespace {
 std::atomic<int> g_sessionCounter{0};
 }
@@ -154,3 +156,5 @@ bool Session::rollback()
     m_inTransaction = false;
     return ok;
 }
+
+} // namespace pos::db

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace pos::db {
+
 class Statement;
 
 // The program's one connection to the database. Statements run through it;
@@ -55,3 +57,5 @@ private:
     quint64 m_generation = 0;
     std::vector<Statement*> m_statements;
 };
+
+} // namespace pos::db

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace pos::db {
+
 QString Settings::defaultDataFolder()
 {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
@@ -93,3 +95,5 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     *out = s;
     return true;
 }
+
+} // namespace pos::db

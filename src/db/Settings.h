@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace pos::db {
+
 // The program's settings: pos.ini (INI format) overridden by the command line.
 //   [database] url, or driver/host/port/name/user; password_file
 //   [files]    trace_folder, operator_ini
@@ -28,3 +30,5 @@ struct Settings
     static QString defaultConfigPath();
     static QString defaultDataFolder();
 };
+
+} // namespace pos::db

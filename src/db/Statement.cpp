@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QVarLengthArray>
 
+namespace pos::db {
+
 namespace {
 
 bool isNameChar(QChar c)
@@ -422,3 +424,5 @@ bool Statement::isNull(const QString& column) const
     const Cell* c = cell(columnIndex(column));
     return !c || c->null;
 }
+
+} // namespace pos::db

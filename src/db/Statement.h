@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace pos::db {
+
 class Session;
 
 // SQL text with :name parameters (names may be Korean), bound by name and
@@ -96,7 +98,7 @@ private:
     bool prepare();
     QVariant toVariant(const Value& v) const;
     const Cell* cell(int column) const;
-    void release();     // the session is closing: drop the prepared query
+    void release(); // the session is closing: drop the prepared query
 
     Session* m_session;
     QString m_sql;
@@ -122,3 +124,5 @@ private:
 // Quoted literals ('1:할인'), quoted identifiers, comments and "::" casts are
 // left alone.
 void ParsePlaceholders(const QString& sql, QString* positional, QStringList* names);
+
+} // namespace pos::db

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace pos::db {
+
 QString StatementTrace::pathOf(const QString& fileName) const
 {
     // Only the base name is used ("C:\\POS.SQL" gives "POS.SQL"): a trace can
@@ -34,3 +36,5 @@ void StatementTrace::write(const QString& fileName, const QString& sql) const
     file.close();
     m_written.insert(path, sql);
 }
+
+} // namespace pos::db

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+namespace pos::db {
+
 // Some commands keep the text of their last statement in a named file
 // ("POS.SQL", "SQL.SQL", ...) so that support can see what ran. The file
 // holds the SQL with its placeholders, never the values. An empty folder
@@ -24,3 +26,5 @@ private:
     // scan) finds its text in place and is not written again.
     mutable QHash<QString, QString> m_written;
 };
+
+} // namespace pos::db

@@ -5,6 +5,8 @@
 
 #include <tuple>
 
+namespace pos::db {
+
 bool StockTotals::Key::operator<(const Key& o) const
 {
     return std::tie(holder, period, cls, saleKind, style, colour, size, sizePos) <
@@ -119,3 +121,5 @@ bool StockTotals::write(Session& session, QString* error) const
     }
     return true;
 }
+
+} // namespace pos::db

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+namespace pos::db {
+
 class Session;
 
 // Collects stock movements and writes them as head office keeps them: day
@@ -38,3 +40,5 @@ private:
     QMap<Key, Sums> m_storeDays;
     QMap<Key, Sums> m_warehouseDays;
 };
+
+} // namespace pos::db

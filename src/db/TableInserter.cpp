@@ -2,6 +2,8 @@
 
 #include "db/Session.h"
 
+namespace pos::db {
+
 void SqlValue::bindTo(Statement& st, const QString& name) const
 {
     if (const auto* t = std::get_if<QString>(&m_value))
@@ -46,3 +48,5 @@ bool TableInserter::insert(const QList<SqlValue>& values)
     ++m_count;
     return true;
 }
+
+} // namespace pos::db

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <variant>
 
+namespace pos::db {
+
 class Session;
 
 // One value of a row to insert: text, whole number or decimal.
@@ -43,3 +45,5 @@ private:
     QStringList m_params;
     qint64 m_count = 0;
 };
+
+} // namespace pos::db

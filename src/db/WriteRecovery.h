@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace pos::db {
+
 class Messages;
 class Session;
 
@@ -9,3 +11,5 @@ class Session;
 // connect again, and tell the clerk with the screen's own text under the
 // caption "Net Work Error". The caller ends its command at once.
 void RecoverFromWriteError(Session& session, Messages& messages, const QString& text);
+
+} // namespace pos::db

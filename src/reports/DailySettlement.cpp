@@ -5,6 +5,10 @@
 #include "db/Fixed4.h"
 #include "db/Statement.h"
 
+using namespace pos::db;
+
+namespace pos::reports {
+
 namespace {
 
 constexpr int A = 1, B = 2, C = 3, D = 4, E = 5, F = 6;
@@ -230,3 +234,5 @@ ReportOutcome DailySettlementReport::build(Session& session, const ReportParams&
     sheet.finish();
     return ReportOutcome::filled();
 }
+
+} // namespace pos::reports

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace pos::reports {
+
 // The daily store settlement: one sheet of the day's sales, their payment
 // split and the stock movement from the opening to the closing stock.
 class DailySettlementReport : public ReportBuilder
@@ -15,5 +17,7 @@ public:
     static QString stockMovementSql();
 
     void setupTemplate(SheetModel& sheet) const override;
-    ReportOutcome build(Session& session, const ReportParams& params, SheetModel& sheet) override;
+    ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) override;
 };
+
+} // namespace pos::reports

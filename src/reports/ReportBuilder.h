@@ -3,9 +3,14 @@
 #include <QHash>
 #include <QString>
 
+namespace pos::db {
 class Session;
-class SheetModel;
 class StatementTrace;
+}
+
+namespace pos::reports {
+
+class SheetModel;
 
 // Whether a report asks for a day (yyyymmdd) or a month (yyyymm).
 enum class ReportDateKind
@@ -21,7 +26,7 @@ struct ReportParams
     QString storeCode;
     QString date; // the date box's digits: yyyymmdd, or yyyymm for a month report
     QHash<QString, QString> options;
-    const StatementTrace* trace = nullptr; // for the reports that keep their statement text
+    const db::StatementTrace* trace = nullptr; // for the reports that keep their statement text
 };
 
 // How an inquiry ended.
@@ -55,5 +60,7 @@ public:
     virtual void setupTemplate(SheetModel& sheet) const = 0;
     // Runs the statements and fills the sheet. Database errors end the
     // inquiry with Failed and the database's text.
-    virtual ReportOutcome build(Session& session, const ReportParams& params, SheetModel& sheet) = 0;
+    virtual ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) = 0;
 };
+
+} // namespace pos::reports

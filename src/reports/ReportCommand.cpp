@@ -11,6 +11,11 @@
 
 #include <optional>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::reports {
+
 namespace {
 
 // The value of `--name value` or `--name=value`; nullopt when the option is absent.
@@ -127,3 +132,5 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
     out << "보고서를 썼습니다: " << path << Qt::endl;
     return 0;
 }
+
+} // namespace pos::reports

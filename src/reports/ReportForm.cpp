@@ -14,6 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::reports {
+
 namespace {
 
 QPushButton* commandButton(const QString& caption, const char* name, QWidget* parent)
@@ -184,3 +189,5 @@ void ReportForm::save()
     if (!exportTo(path, &error))
         m_services.messages.error(error, QStringLiteral("오류"));
 }
+
+} // namespace pos::reports

@@ -8,14 +8,19 @@
 
 #include <memory>
 
-struct AppServices;
-class CalendarButton;
-class DateEdit;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class SheetView;
+namespace pos::app {
+struct AppServices;
+class CalendarButton;
+class DateEdit;
 class WaitPanel;
+}
+
+namespace pos::reports {
+
+class SheetView;
 
 // How one report screen looks: its id, caption, date label and date kind,
 // whether Enter in the date box runs the inquiry, and its status line.
@@ -40,16 +45,16 @@ class ReportForm : public QWidget
 {
     Q_OBJECT
 public:
-    ReportForm(AppServices& services, ReportScreen screen, std::unique_ptr<ReportBuilder> builder,
+    ReportForm(app::AppServices& services, ReportScreen screen, std::unique_ptr<ReportBuilder> builder,
                QWidget* parent = nullptr);
     ~ReportForm() override;
 
     const ReportScreen& screen() const { return m_screen; }
     SheetModel& sheet() { return m_sheet; }
     SheetView* sheetView() const { return m_view; }
-    DateEdit* dateBox() const { return m_dateBox; }
-    CalendarButton* calendarButton() const { return m_calendar; }
-    WaitPanel* waitPanel() const { return m_wait; }
+    app::DateEdit* dateBox() const { return m_dateBox; }
+    app::CalendarButton* calendarButton() const { return m_calendar; }
+    app::WaitPanel* waitPanel() const { return m_wait; }
     QLabel* statusLine() const { return m_status; }
     // Where a screen puts its own selectors, between the calendar button and the commands.
     QHBoxLayout* selectorBar() const { return m_selectors; }
@@ -69,28 +74,30 @@ public:
 protected:
     // The store and the date box's value; screens with selectors add options.
     virtual ReportParams params() const;
-    AppServices& services() const { return m_services; }
+    app::AppServices& services() const { return m_services; }
     ReportBuilder& builder() const { return *m_builder; }
 
 private:
     void print();
     void save();
 
-    AppServices& m_services;
+    app::AppServices& m_services;
     ReportScreen m_screen;
     std::unique_ptr<ReportBuilder> m_builder;
     SheetModel m_sheet;
     SheetView* m_view = nullptr;
-    DateEdit* m_dateBox = nullptr;
-    CalendarButton* m_calendar = nullptr;
+    app::DateEdit* m_dateBox = nullptr;
+    app::CalendarButton* m_calendar = nullptr;
     QHBoxLayout* m_selectors = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_inquire = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
-    WaitPanel* m_wait = nullptr;
+    app::WaitPanel* m_wait = nullptr;
 };
 
 // "매장: A1001 롯데백화점 본점   일자: 2026/12/15" under a printed report's title.
 QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date);
+
+} // namespace pos::reports

@@ -2,6 +2,10 @@
 
 #include "reports/DailySettlement.h"
 
+using namespace pos::db;
+
+namespace pos::reports {
+
 namespace {
 
 template <typename Builder> std::unique_ptr<ReportBuilder> make()
@@ -28,3 +32,5 @@ const ReportEntry* FindReport(const QString& id)
             return &e;
     return nullptr;
 }
+
+} // namespace pos::reports

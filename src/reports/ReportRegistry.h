@@ -7,6 +7,8 @@
 #include <memory>
 #include <span>
 
+namespace pos::reports {
+
 // Every report that runs without a display, by its screen id.
 struct ReportEntry
 {
@@ -19,3 +21,5 @@ struct ReportEntry
 std::span<const ReportEntry> Reports();
 // The entry of a report id (letters compared without regard to case), or null.
 const ReportEntry* FindReport(const QString& id);
+
+} // namespace pos::reports

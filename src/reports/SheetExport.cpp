@@ -21,6 +21,10 @@
 #include <algorithm>
 #include <vector>
 
+using namespace pos::db;
+
+namespace pos::reports {
+
 namespace {
 
 QString csvField(const QString& text)
@@ -486,3 +490,5 @@ bool ExportSheet(const SheetModel& sheet, const QString& path, const SheetDocume
     *error = QStringLiteral("파일 형식은 .csv, .xlsx, .pdf 중 하나여야 합니다: %1").arg(path);
     return false;
 }
+
+} // namespace pos::reports

@@ -5,6 +5,9 @@
 #include <QString>
 
 class QPagedPaintDevice;
+
+namespace pos::reports {
+
 class SheetModel;
 
 // What a printed or exported sheet carries besides its cells.
@@ -38,3 +41,5 @@ QPageLayout::Orientation SheetPageOrientation(const SheetModel& sheet);
 // nearly fit, else continue on further pages.
 bool PaintSheet(const SheetModel& sheet, QPagedPaintDevice* device, const SheetDocumentInfo& info,
                 QString* error);
+
+} // namespace pos::reports

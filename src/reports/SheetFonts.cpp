@@ -3,6 +3,10 @@
 #include <QFontDatabase>
 #include <QHash>
 
+using namespace pos::db;
+
+namespace pos::reports {
+
 QString SheetFontFamily(const QString& face)
 {
     static QHash<QString, QString> resolved;
@@ -74,3 +78,5 @@ Qt::Alignment SheetAlignment(const SheetCellFormat& format, bool isNumber)
     }
     return a;
 }
+
+} // namespace pos::reports

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 
+namespace pos::reports {
+
 // Fonts and colours of sheet cells as the screen and the printer draw them.
 // The reports name "굴림체", a fixed-pitch Korean face; where it is missing
 // the nearest installed fixed-pitch Hangul face stands in, so that column
@@ -16,3 +18,5 @@ QFont SheetFont(const SheetCellFormat& format);
 QColor SheetColour(quint32 bgr);
 // Horizontal alignment a cell is drawn with: general puts numbers right and text left.
 Qt::Alignment SheetAlignment(const SheetCellFormat& format, bool isNumber);
+
+} // namespace pos::reports

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace pos::db;
+
+namespace pos::reports {
+
 namespace {
 
 // Largest magnitude that still fits Fixed4's ten-thousandths in 64 bits.
@@ -563,3 +567,5 @@ void SheetModel::finish()
     setLeftCol(1);
     requestFocus();
 }
+
+} // namespace pos::reports

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+namespace pos::reports {
+
 // Horizontal and vertical alignment codes of the sheet, as the reports pass them.
 enum class SheetHAlign : int
 {
@@ -106,7 +108,7 @@ public:
     void setText(int row, int col, const QString& text);
     void setNumber(int row, int col, double value);
     // Amounts stay Fixed4 up to the cell.
-    void setNumber(int row, int col, Fixed4 value) { setNumber(row, col, value.toDouble()); }
+    void setNumber(int row, int col, db::Fixed4 value) { setNumber(row, col, value.toDouble()); }
     // The text the cell shows: a number through its number format.
     QString text(int row, int col) const;
     bool isNumber(int row, int col) const;
@@ -245,3 +247,5 @@ private:
     };
     ObserverSlot m_observer;
 };
+
+} // namespace pos::reports

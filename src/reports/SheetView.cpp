@@ -9,6 +9,10 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+using namespace pos::db;
+
+namespace pos::reports {
+
 namespace {
 
 // Draws a cell as the table does, then the sheet's own border lines over it.
@@ -344,3 +348,5 @@ bool SheetView::exportTo(const QString& path, const SheetDocumentInfo& info, QSt
 {
     return ExportSheet(sheet(), path, info, error);
 }
+
+} // namespace pos::reports

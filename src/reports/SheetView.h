@@ -10,6 +10,8 @@
 
 class QPrinter;
 
+namespace pos::reports {
+
 // The sheet as a table model: rows 1..MaxRow and columns 1..MaxCol, cells as
 // they are shown, with their fonts, colours and alignment. Changes to the
 // sheet are gathered and passed to the view once control returns to the event
@@ -95,3 +97,5 @@ private:
     quint64 m_appliedSelection = 0;
     bool m_following = false;
 };
+
+} // namespace pos::reports

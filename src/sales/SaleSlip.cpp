@@ -1,5 +1,9 @@
 #include "sales/SaleSlip.h"
 
+using namespace pos::db;
+
+namespace pos::sales {
+
 namespace {
 
 QString plain(Fixed4 v)
@@ -390,3 +394,5 @@ void SaleSlip::setTailoring(const QString& size, const QString& deliveryType, co
     setCell(row, DeliveryType, deliveryType);
     setCell(row, DeliveryDate, date);
 }
+
+} // namespace pos::sales

@@ -7,18 +7,20 @@
 #include <QStringList>
 #include <QVector>
 
+namespace pos::sales {
+
 // One row of the store's product prices (영업제품단가) as item entry reads it.
 struct SalePriceRow
 {
-    QString categoryText; // "0:정상" ... "4:기타", or "" for an unknown code
-    Fixed4 storeRate;     // 매장수수료율
-    Fixed4 middleRate;    // 중간수수료율
-    Fixed4 discountRate;  // 할인율
-    Fixed4 firstPrice;    // 최초판매단가
-    Fixed4 currentPrice;  // 현판매단가
-    QString style;        // 품번
-    QString colour;       // 색상
-    QString uniformStyle; // 균일품번
+    QString categoryText;    // "0:정상" ... "4:기타", or "" for an unknown code
+    db::Fixed4 storeRate;    // 매장수수료율
+    db::Fixed4 middleRate;   // 중간수수료율
+    db::Fixed4 discountRate; // 할인율
+    db::Fixed4 firstPrice;   // 최초판매단가
+    db::Fixed4 currentPrice; // 현판매단가
+    QString style;           // 품번
+    QString colour;          // 색상
+    QString uniformStyle;    // 균일품번
     QString uniformColour;
 };
 
@@ -151,3 +153,5 @@ private:
 // Reads a typed whole number: blanks around it and thousands separators are
 // allowed; anything else gives 0.
 qint64 ParseWhole(const QString& text);
+
+} // namespace pos::sales

@@ -13,6 +13,11 @@
 
 #include <random>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::sales {
+
 namespace {
 
 QString no4(qint64 n)
@@ -326,3 +331,5 @@ SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& custo
     RecoverFromWriteError(m_session, m_messages, QStringLiteral(" 판매자료 입력중 오류....."));
     return Result::Failed;
 }
+
+} // namespace pos::sales

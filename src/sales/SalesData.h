@@ -9,16 +9,22 @@
 
 #include <memory>
 
+namespace pos::db {
 class Messages;
 class Session;
 class StatementTrace;
+}
+namespace pos::app {
 struct SessionContext;
+}
+
+namespace pos::sales {
 
 // The two selects of product entry, prepared once and reused for every scan.
 class ItemLookup
 {
 public:
-    ItemLookup(Session& session, const StatementTrace& trace);
+    ItemLookup(db::Session& session, const db::StatementTrace& trace);
 
     struct Detail
     {
@@ -37,14 +43,14 @@ public:
     const QString& priceSql() const { return m_prices.positionalSql(); }
 
 private:
-    const StatementTrace& m_trace;
-    Statement m_detail;
-    Statement m_prices;
+    const db::StatementTrace& m_trace;
+    db::Statement m_detail;
+    db::Statement m_prices;
     QString m_error;
 };
 
 // The next slip number of a store and day: the highest stored plus one, "0000".
-QString NextSlipNumber(Session& session, const QString& store, const QString& date, bool* ok,
+QString NextSlipNumber(db::Session& session, const QString& store, const QString& date, bool* ok,
                        QString* error = nullptr);
 
 struct CustomerRow
@@ -52,11 +58,11 @@ struct CustomerRow
     QString number, name, phone, address, birthDate;
 };
 // The store's customers whose name begins with `prefix` (blanks trimmed), by name then code.
-QList<CustomerRow> SearchCustomers(Session& session, const QString& store, const QString& prefix, bool* ok,
-                                   QString* error = nullptr);
+QList<CustomerRow> SearchCustomers(db::Session& session, const QString& store, const QString& prefix,
+                                   bool* ok, QString* error = nullptr);
 // Points earned ('0' rows) minus points used ('1' rows) up to and including `date`.
-Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& date, bool* ok,
-                      QString* error = nullptr);
+db::Fixed4 CustomerPoints(db::Session& session, const QString& customer, const QString& date, bool* ok,
+                          QString* error = nullptr);
 
 // Posting a slip: one 영업판매 row per line, all in one transaction.
 class SalePosting
@@ -70,7 +76,7 @@ public:
         Failed
     };
 
-    SalePosting(Session& session, const SessionContext& context, Messages& messages);
+    SalePosting(db::Session& session, const app::SessionContext& context, db::Messages& messages);
 
     // Posts the slip under *slipNumber. When another counter took that number
     // meanwhile, the next free number is read into *slipNumber and the slip is
@@ -92,13 +98,15 @@ private:
     Attempt insertAll(const SaleSlip& slip, const QString& customerCode, const QString& slipNumber);
     bool numberTaken(const QString& slipNumber);
 
-    Session& m_session;
-    const SessionContext& m_context;
-    Messages& m_messages;
-    Statement m_insert;
+    db::Session& m_session;
+    const app::SessionContext& m_context;
+    db::Messages& m_messages;
+    db::Statement m_insert;
     int m_rowsWritten = 0;
     QString m_lastError;
 };
 
 // The INSERT of one sales line, with its P_ parameters.
 QString SaleInsertSql(const QString& nowExpr);
+
+} // namespace pos::sales

@@ -27,6 +27,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::sales {
+
 namespace {
 
 const char* kPromptFirst = "품번을 등록하세요.....";
@@ -964,3 +969,5 @@ bool TPOS0000MForm::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace pos::sales

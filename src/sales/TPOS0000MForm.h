@@ -9,9 +9,6 @@
 
 #include <functional>
 
-class CalendarButton;
-class DateEdit;
-class NumberEdit;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -21,9 +18,16 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
+namespace pos::app {
+class CalendarButton;
+class DateEdit;
+class NumberEdit;
 class TPOS0000SForm;
 class TXStrGrid;
 class UpperLineEdit;
+}
+
+namespace pos::sales {
 
 // What Enter in the input box means at the moment.
 enum class EntryMode
@@ -42,8 +46,8 @@ class TPOS0000MForm : public QWidget
 {
     Q_OBJECT
 public:
-    TPOS0000MForm(Session& session, SessionContext& context, Messages& messages, const Settings& settings,
-                  const StatementTrace& trace, QWidget* parent = nullptr);
+    TPOS0000MForm(db::Session& session, app::SessionContext& context, db::Messages& messages,
+                  const db::Settings& settings, const db::StatementTrace& trace, QWidget* parent = nullptr);
     ~TPOS0000MForm() override;
 
     // The creation steps: connect, sign on, open unread notices. Returns
@@ -56,7 +60,7 @@ public:
     void setMenuOpener(std::function<void(TPOS0000MForm*)> opener) { m_menuOpener = std::move(opener); }
     void setNoticesOpener(std::function<void(QWidget*)> opener) { m_noticesOpener = std::move(opener); }
 
-    AppServices& services() { return m_services; }
+    app::AppServices& services() { return m_services; }
     const SaleSlip& slip() const { return m_slip; }
     EntryMode entryMode() const { return m_mode; }
 
@@ -106,19 +110,19 @@ private:
     bool askToSaveUnsaved(bool* cancelled);
     void openTailoringPanel(int row);
 
-    Session& m_session;
-    SessionContext& m_context;
-    Messages& m_messages;
-    const Settings& m_settings;
-    const StatementTrace& m_trace;
-    AppServices m_services;
+    db::Session& m_session;
+    app::SessionContext& m_context;
+    db::Messages& m_messages;
+    const db::Settings& m_settings;
+    const db::StatementTrace& m_trace;
+    app::AppServices m_services;
     SaleSlip m_slip;
     ItemLookup m_lookup;
     SalePosting m_posting;
     EntryMode m_mode = EntryMode::ProductCode;
     std::function<void(TPOS0000MForm*)> m_menuOpener;
     std::function<void(QWidget*)> m_noticesOpener;
-    TPOS0000SForm* m_signOn = nullptr;
+    app::TPOS0000SForm* m_signOn = nullptr;
     bool m_closing = false;
     bool m_syncing = false;
     bool m_scrollPending = false;
@@ -133,26 +137,28 @@ private:
     QLabel* m_dateLabel;
     QLabel* m_buildLabel;
     QLabel* m_statusLabel;
-    TXStrGrid* m_grid;
+    app::TXStrGrid* m_grid;
     QLineEdit* m_customerNo;
     QToolButton* m_searchButton;
-    UpperLineEdit* m_customerName;
-    DateEdit* m_birthDate;
+    app::UpperLineEdit* m_customerName;
+    app::DateEdit* m_birthDate;
     QLineEdit* m_phone;
-    NumberEdit* m_points;
-    NumberEdit* m_qtyTotal;
-    NumberEdit* m_amountTotal;
-    UpperLineEdit* m_input;
+    app::NumberEdit* m_points;
+    app::NumberEdit* m_qtyTotal;
+    app::NumberEdit* m_amountTotal;
+    app::UpperLineEdit* m_input;
     QLabel* m_prompt;
     QListWidget* m_typeList;
     QListWidget* m_categoryList;
     QGroupBox* m_tailorPanel;
-    UpperLineEdit* m_tailorSize;
+    app::UpperLineEdit* m_tailorSize;
     QRadioButton* m_deliveryStore;
     QRadioButton* m_deliveryHome;
-    DateEdit* m_deliveryDate;
-    CalendarButton* m_deliveryCalendar;
+    app::DateEdit* m_deliveryDate;
+    app::CalendarButton* m_deliveryCalendar;
     QPushButton* m_tailorOk;
     QTableWidget* m_pickList;
     QList<CustomerRow> m_pickRows;
 };
+
+} // namespace pos::sales

@@ -3,6 +3,10 @@
 #include "db/Session.h"
 #include "db/Statement.h"
 
+using namespace pos::db;
+
+namespace pos::stock {
+
 QString ArrivalMonthEnd(const QString& date)
 {
     return date.left(6) + QStringLiteral("31");
@@ -74,3 +78,5 @@ ArrivalTotals SumArrivalLines(const QList<ArrivalLine>& lines)
     }
     return t;
 }
+
+} // namespace pos::stock

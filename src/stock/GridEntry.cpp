@@ -8,6 +8,11 @@
 #include <QPainter>
 #include <QScrollBar>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::stock {
+
 GridEntryDelegate::GridEntryDelegate(TXStrGrid* grid, const QList<int>& editableColumns)
     : QStyledItemDelegate(grid), m_grid(grid), m_editable(editableColumns)
 {}
@@ -128,3 +133,5 @@ TXStrGrid* MakeTotalRow(TXStrGrid* lines, QWidget* parent)
     total->setFixedHeight(h);
     return total;
 }
+
+} // namespace pos::stock

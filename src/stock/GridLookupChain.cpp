@@ -6,6 +6,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::stock {
+
 PickList::PickList(QWidget* parent) : QTableWidget(parent)
 {
     setObjectName(QStringLiteral("pickList"));
@@ -152,3 +157,5 @@ void GridLookupChain::accept(int row, int col, const CandidateSet& candidates, i
             m_grid->setCurrent(row, m_columns.quantity);
     }
 }
+
+} // namespace pos::stock

@@ -7,9 +7,15 @@
 
 #include <functional>
 
+namespace pos::db {
 class Messages;
 class Session;
+}
+namespace pos::app {
 class TXStrGrid;
+}
+
+namespace pos::stock {
 
 // The small list of candidates laid over a line grid when a typed style,
 // colour or size prefix matches more than one row. It shows every column of
@@ -22,7 +28,7 @@ public:
     explicit PickList(QWidget* parent);
 
     // Shows the candidates under the cell (row, col) of `grid` and takes the focus.
-    void open(const CandidateSet& candidates, TXStrGrid* grid, int row, int col);
+    void open(const CandidateSet& candidates, app::TXStrGrid* grid, int row, int col);
     int openerRow() const { return m_openerRow; }
     int openerColumn() const { return m_openerCol; }
     const CandidateSet& candidates() const { return m_candidates; }
@@ -70,7 +76,7 @@ public:
     // is its size position; `single` when it was the only candidate.
     using SizeStep = std::function<bool(int row, const CandidateSet& candidates, int index, bool single)>;
 
-    GridLookupChain(TXStrGrid* grid, Session& session, Messages& messages, StockScreen screen,
+    GridLookupChain(app::TXStrGrid* grid, db::Session& session, db::Messages& messages, StockScreen screen,
                     Columns columns = Columns());
 
     void setColourStep(ColourStep step) { m_colourStep = std::move(step); }
@@ -86,12 +92,14 @@ public:
 private:
     void accept(int row, int col, const CandidateSet& candidates, int index, bool single);
 
-    TXStrGrid* m_grid;
-    Session& m_session;
-    Messages& m_messages;
+    app::TXStrGrid* m_grid;
+    db::Session& m_session;
+    db::Messages& m_messages;
     ChainOptions m_options;
     Columns m_columns;
     ColourStep m_colourStep;
     SizeStep m_sizeStep;
     PickList* m_pick;
 };
+
+} // namespace pos::stock

@@ -4,6 +4,11 @@
 #include "db/Statement.h"
 #include "db/StatementTrace.h"
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::stock {
+
 namespace {
 
 struct SaleKind
@@ -214,3 +219,5 @@ bool QuerySizeCandidates(Session& session, const ChainOptions& options, const QS
     st.bindText(QStringLiteral("p_Size"), (trim ? typed.trimmed() : typed) + QLatin1Char('%'));
     return readCandidates(st, QStringLiteral("사이즈"), out, error);
 }
+
+} // namespace pos::stock

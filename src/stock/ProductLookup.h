@@ -9,8 +9,12 @@
 
 #include <optional>
 
+namespace pos::db {
 class Session;
 class StatementTrace;
+}
+
+namespace pos::stock {
 
 // How the stock screens (returns, transfer out, stock-taking) find a product
 // and its price. Every function reads through the shared session with bound
@@ -36,52 +40,52 @@ QString SaleKindLabelSql(const QString& column);
 
 // A scanned product code as the stock screens cut it: the style as cut
 // (blanks kept), colour and size trimmed.
-ProductCodeParts SplitStockProductCode(const QString& text, const BarcodeLayout& layout);
+app::ProductCodeParts SplitStockProductCode(const QString& text, const app::BarcodeLayout& layout);
 
 // A product (style, colour, size) with the columns the screen reads; columns
 // the screen does not read stay empty.
 struct ProductRow
 {
-    QString brand;        // 브랜드 (transfer out)
-    QString style;        // 품번
-    QString colour;       // 색상
-    QString sizePosition; // 사이즈위치
-    QString size;         // 사이즈
-    QString sizeGroup;    // 사이즈구분
-    Fixed4 stylePrice;    // 현판매가 of the style (stock-taking)
+    QString brand;         // 브랜드 (transfer out)
+    QString style;         // 품번
+    QString colour;        // 색상
+    QString sizePosition;  // 사이즈위치
+    QString size;          // 사이즈
+    QString sizeGroup;     // 사이즈구분
+    db::Fixed4 stylePrice; // 현판매가 of the style (stock-taking)
 };
 
 // The first product whose style and colour are the given ones and whose size
 // matches `size` as a LIKE pattern (no wildcard added).
-std::optional<ProductRow> LookupProductByCode(Session& session, StockScreen screen, const QString& style,
+std::optional<ProductRow> LookupProductByCode(db::Session& session, StockScreen screen, const QString& style,
                                               const QString& colour, const QString& size,
                                               QString* error = nullptr);
 
 // The price row of a store for a style and colour valid on a date.
 struct PriceRow
 {
-    QString saleKind;      // 판매구분, '0' to '4'
-    QString saleKindLabel; // SaleKindLabel(saleKind)
-    Fixed4 storeRate;      // 매장수수료율
-    Fixed4 middleRate;     // 중간수수료율
-    Fixed4 discountRate;   // 할인율
-    Fixed4 firstPrice;     // 최초판매단가
-    Fixed4 currentPrice;   // 현판매단가
-    QString uniformStyle;  // 균일품번: the style the product is sold and booked under
-    QString uniformColour; // 균일색상
+    QString saleKind;        // 판매구분, '0' to '4'
+    QString saleKindLabel;   // SaleKindLabel(saleKind)
+    db::Fixed4 storeRate;    // 매장수수료율
+    db::Fixed4 middleRate;   // 중간수수료율
+    db::Fixed4 discountRate; // 할인율
+    db::Fixed4 firstPrice;   // 최초판매단가
+    db::Fixed4 currentPrice; // 현판매단가
+    QString uniformStyle;    // 균일품번: the style the product is sold and booked under
+    QString uniformColour;   // 균일색상
 };
 
 // Where a screen keeps the text of the price statement, when it does.
 struct TraceTarget
 {
-    const StatementTrace* trace = nullptr;
+    const db::StatementTrace* trace = nullptr;
     QString fileName;
 };
 
 // The price row of `store` for `style` and `colour` valid on `date` (both
 // ends inclusive). Discount rows (sale kind '1') are never used; of several
 // valid rows the highest sale kind wins ('4' before '3' before '2' before '0').
-std::optional<PriceRow> LookupPriceRow(Session& session, const QString& store, const QString& style,
+std::optional<PriceRow> LookupPriceRow(db::Session& session, const QString& store, const QString& style,
                                        const QString& colour, const QString& date, QString* error = nullptr,
                                        const TraceTarget& trace = {});
 
@@ -108,11 +112,13 @@ struct ChainOptions
 ChainOptions ChainOptionsFor(StockScreen screen);
 
 // Styles beginning with `typed`.
-bool QueryStyleCandidates(Session& session, const ChainOptions& options, const QString& typed,
+bool QueryStyleCandidates(db::Session& session, const ChainOptions& options, const QString& typed,
                           CandidateSet* out, QString* error);
 // Colours of `style` beginning with `typed`.
-bool QueryColourCandidates(Session& session, const QString& style, const QString& typed, CandidateSet* out,
-                           QString* error);
+bool QueryColourCandidates(db::Session& session, const QString& style, const QString& typed,
+                           CandidateSet* out, QString* error);
 // Sizes of `style` in `colour` beginning with `typed`, with their positions.
-bool QuerySizeCandidates(Session& session, const ChainOptions& options, const QString& style,
+bool QuerySizeCandidates(db::Session& session, const ChainOptions& options, const QString& style,
                          const QString& colour, const QString& typed, CandidateSet* out, QString* error);
+
+} // namespace pos::stock

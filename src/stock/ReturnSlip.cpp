@@ -6,6 +6,11 @@
 #include "db/WriteRecovery.h"
 #include "stock/StockText.h"
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::stock {
+
 namespace {
 
 const QString kSaveCancelled = QStringLiteral(" 저장이 취소 되었습니다.....");
@@ -272,3 +277,5 @@ CommandOutcome ReturnSlipStore::remove(const QString& date, const QString& numbe
         return fail();
     return CommandOutcome::Done;
 }
+
+} // namespace pos::stock

@@ -6,7 +6,11 @@
 #include <QList>
 #include <QString>
 
+namespace pos::app {
 struct AppServices;
+}
+
+namespace pos::stock {
 
 // Columns of the return slip's line grid. Columns from SizePosition on are
 // hidden; a line moves over columns 1 .. LastColumn when one is deleted.
@@ -69,7 +73,7 @@ ScanPlacement AddScannedLine(QList<ReturnLine>& lines, const ReturnLine& booked)
 
 // Sum of the return quantities of the lines with a style (separators removed,
 // anything else counts as 0).
-Fixed4 ReturnQuantityTotal(const QList<ReturnLine>& lines);
+db::Fixed4 ReturnQuantityTotal(const QList<ReturnLine>& lines);
 
 // A line as a save writes it: its position in the grid as the line number.
 struct StoredReturnLine
@@ -96,7 +100,7 @@ enum class CommandOutcome
 class ReturnSlipStore
 {
 public:
-    explicit ReturnSlipStore(AppServices& services) : m_services(services) {}
+    explicit ReturnSlipStore(app::AppServices& services) : m_services(services) {}
 
     // The next slip number of the store and date over every work kind ("0001"
     // when there is none).
@@ -118,5 +122,7 @@ private:
     // Deletes the store's own return rows of a slip; false on a database error.
     bool deleteReturnRows(const QString& date, const QString& number);
 
-    AppServices& m_services;
+    app::AppServices& m_services;
 };
+
+} // namespace pos::stock

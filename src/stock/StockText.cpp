@@ -1,5 +1,9 @@
 #include "stock/StockText.h"
 
+using namespace pos::db;
+
+namespace pos::stock {
+
 std::optional<qint64> ParseWholeNumber(const QString& text)
 {
     const QString t = text.trimmed();
@@ -52,3 +56,5 @@ Fixed4 CellNumber(const QString& text)
 {
     return Fixed4::fromText(text);
 }
+
+} // namespace pos::stock

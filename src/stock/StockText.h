@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace pos::stock {
+
 // Small text rules the stock screens share for the numbers they keep in grid
 // cells and boxes.
 
@@ -26,4 +28,6 @@ QString TwoDigitPosition(const QString& text);
 QString RaisedQuantity(const QString& text);
 // A number read from a cell: thousands separators removed, anything that is
 // not a number counts as 0.
-Fixed4 CellNumber(const QString& text);
+db::Fixed4 CellNumber(const QString& text);
+
+} // namespace pos::stock

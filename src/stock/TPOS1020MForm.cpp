@@ -13,6 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::stock {
+
 namespace {
 
 const QString kAmount = QStringLiteral("#,##0");
@@ -210,3 +215,5 @@ void TPOS1020MForm::openSlip(int row)
     m_lines->setFocus();
     m_wait->stop();
 }
+
+} // namespace pos::stock

@@ -2,14 +2,18 @@
 
 #include <QWidget>
 
+class QLineEdit;
+class QPushButton;
+namespace pos::app {
 struct AppServices;
 class CalendarButton;
 class DateEdit;
 class NumberEdit;
-class QLineEdit;
-class QPushButton;
 class TXStrGrid;
 class WaitPanel;
+}
+
+namespace pos::stock {
 
 // 입 점 조 회: the shipment slips head office booked to the store from a
 // chosen day to the end of its month, and on a double-click the lines of one
@@ -18,7 +22,7 @@ class TPOS1020MForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TPOS1020MForm(AppServices& services, QWidget* parent = nullptr);
+    explicit TPOS1020MForm(app::AppServices& services, QWidget* parent = nullptr);
 
     // Lists the slips of the date box's day to the end of its month.
     void search();
@@ -26,16 +30,18 @@ public:
     void openSlip(int row);
 
 private:
-    AppServices& m_services;
-    DateEdit* m_date;
-    CalendarButton* m_calendar;
+    app::AppServices& m_services;
+    app::DateEdit* m_date;
+    app::CalendarButton* m_calendar;
     QPushButton* m_search;
     QPushButton* m_close;
-    TXStrGrid* m_slips;
-    DateEdit* m_slipDate;
+    app::TXStrGrid* m_slips;
+    app::DateEdit* m_slipDate;
     QLineEdit* m_slipNumber;
-    NumberEdit* m_commission;
-    TXStrGrid* m_lines;
-    TXStrGrid* m_total;
-    WaitPanel* m_wait;
+    app::NumberEdit* m_commission;
+    app::TXStrGrid* m_lines;
+    app::TXStrGrid* m_total;
+    app::WaitPanel* m_wait;
 };
+
+} // namespace pos::stock

@@ -17,6 +17,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::stock {
+
 namespace {
 
 const QString kAmount = QStringLiteral("#,##0");
@@ -458,3 +463,5 @@ void TPOS1030MForm::deleteLine()
         AddBlankLine(m_grid);
     updateTotal();
 }
+
+} // namespace pos::stock

@@ -4,18 +4,23 @@
 
 #include <QWidget>
 
-struct AppServices;
-class CalendarButton;
-class DateEdit;
-class GridEntry;
-class GridLookupChain;
 class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+namespace pos::app {
+struct AppServices;
+class CalendarButton;
+class DateEdit;
 class TXStrGrid;
 class UpperLineEdit;
 class WaitPanel;
+}
+
+namespace pos::stock {
+
+class GridEntry;
+class GridLookupChain;
 
 // 반 품 등 록: the store's return orders to a head-office warehouse. A slip
 // (return date, slip number, warehouse) is filled by scanning or by typing
@@ -26,7 +31,7 @@ class TPOS1030MForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TPOS1030MForm(AppServices& services, QWidget* parent = nullptr);
+    explicit TPOS1030MForm(app::AppServices& services, QWidget* parent = nullptr);
 
     // The grid's lines (rows 1 .. last), as the slip rules read them.
     QList<ReturnLine> lines() const;
@@ -58,23 +63,25 @@ private:
     QString warehouseCode() const;
     void readError(const QString& error);
 
-    AppServices& m_services;
+    app::AppServices& m_services;
     ReturnSlipStore m_store;
-    DateEdit* m_date;
-    CalendarButton* m_calendar;
+    app::DateEdit* m_date;
+    app::CalendarButton* m_calendar;
     QLineEdit* m_number;
     QComboBox* m_warehouse;
-    UpperLineEdit* m_barcode;
+    app::UpperLineEdit* m_barcode;
     QPushButton* m_save;
     QPushButton* m_delete;
     QPushButton* m_close;
-    TXStrGrid* m_grid;
-    TXStrGrid* m_total;
+    app::TXStrGrid* m_grid;
+    app::TXStrGrid* m_total;
     QAction* m_deleteLine;
     GridEntry* m_entry;
     GridLookupChain* m_chain;
-    WaitPanel* m_wait;
+    app::WaitPanel* m_wait;
     int m_warehouseIndex = -1;
     bool m_restoringNumber = false;
     bool m_closing = false;
 };
+
+} // namespace pos::stock

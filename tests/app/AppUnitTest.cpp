@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace pos::db;
+using namespace pos::app;
+
 namespace {
 
 struct SplitCase

@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace pos::db;
+using namespace pos::app;
+
 namespace {
 
 class WorkMenu : public ScreenTest

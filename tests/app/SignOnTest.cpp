@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace pos::db;
+using namespace pos::app;
+
 namespace {
 
 class SignOn : public ScreenTest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace pos::db;
+
 namespace {
 
 Fixed4 fx(const char* text)

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+using namespace pos::db;
+
 namespace {
 
 class DemoDb : public DbTest

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+using namespace pos::db;
+
 namespace {
 
 class StatementDb : public DbTest

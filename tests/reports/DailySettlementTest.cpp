@@ -9,6 +9,10 @@
 #include <functional>
 #include <map>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::reports;
+
 namespace {
 
 // "B12" -> row 12, column 2.

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::reports;
+
 namespace {
 
 class ReportCommandTest : public SettlementTest

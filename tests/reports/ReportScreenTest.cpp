@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::reports;
+
 namespace {
 
 class ReportScreenTest : public SettlementTest

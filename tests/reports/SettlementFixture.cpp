@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+using namespace pos::db;
+using namespace pos::app;
+
 namespace {
 int g_serial = 0;
 QString serial()

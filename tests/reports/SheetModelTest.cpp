@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace pos::db;
+using namespace pos::reports;
+
 namespace {
 
 constexpr quint32 kRed = 0x0000FF;

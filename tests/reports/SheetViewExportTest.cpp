@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace pos::db;
+using namespace pos::reports;
+
 namespace {
 
 // A small report: headings in row 1, a number column with "#,##0", a total row.

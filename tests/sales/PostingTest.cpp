@@ -4,6 +4,10 @@
 
 #include "db/Statement.h"
 
+using namespace pos::app;
+using namespace pos::db;
+using namespace pos::sales;
+
 namespace {
 
 class Posting : public SalesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace pos::db;
+using namespace pos::sales;
+
 namespace {
 
 SalePriceRow price(const char* category, const char* first, const char* current, const char* rate,

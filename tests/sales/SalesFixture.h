@@ -50,7 +50,7 @@ protected:
     void addPoints(const QString& customer, const QString& date, const QString& kind, qint64 points)
     {
         insertRow(QStringLiteral("고객포인트"), {"고객번호", "구매일자", "구매구분", "포인트1"},
-                  {customer, date, kind, Fixed4::fromInt(points)});
+                  {customer, date, kind, pos::db::Fixed4::fromInt(points)});
     }
     int salesRows(const QString& where = QStringLiteral("1 = 1"))
     {

@@ -10,6 +10,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::sales;
+
 namespace {
 
 class SalesScreen : public SalesTest

@@ -2,6 +2,10 @@
 
 #include "stock/ArrivalInquiry.h"
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::stock;
+
 namespace {
 
 class ArrivalDb : public ScreenTest

@@ -5,6 +5,10 @@
 
 #include <QPushButton>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::stock;
+
 namespace {
 
 class ArrivalScreen : public ScreenTest

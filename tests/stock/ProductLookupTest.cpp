@@ -4,6 +4,10 @@
 
 #include <vector>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::stock;
+
 namespace {
 
 struct PriceCase

@@ -9,6 +9,10 @@
 #include <QComboBox>
 #include <QPushButton>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::stock;
+
 namespace {
 
 class ReturnScreen : public ScreenTest

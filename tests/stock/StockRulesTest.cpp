@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace pos::db;
+using namespace pos::app;
+using namespace pos::stock;
+
 namespace {
 
 ReturnLine line(const QString& style, const QString& colour, const QString& size, const QString& qty)

@@ -17,7 +17,7 @@
 template <class Form> class ShownForm
 {
 public:
-    explicit ShownForm(AppServices& services) : m_form(new Form(services))
+    explicit ShownForm(pos::app::AppServices& services) : m_form(new Form(services))
     {
         m_form->show();
         QApplication::setActiveWindow(m_form);
@@ -39,7 +39,7 @@ private:
 
 // Keys into a grid cell as the clerk types them: the first key opens the
 // cell's editor, the rest go to it, Enter ends the entry.
-inline void TypeInCell(TXStrGrid* grid, int row, int col, const QString& text)
+inline void TypeInCell(pos::app::TXStrGrid* grid, int row, int col, const QString& text)
 {
     grid->setFocus();
     grid->setCurrent(row, col);
@@ -51,14 +51,14 @@ inline void TypeInCell(TXStrGrid* grid, int row, int col, const QString& text)
 }
 
 // Enter on the current cell without typing.
-inline void EnterOnCell(TXStrGrid* grid, int row, int col)
+inline void EnterOnCell(pos::app::TXStrGrid* grid, int row, int col)
 {
     grid->setFocus();
     grid->setCurrent(row, col);
     QTest::keyClick(grid, Qt::Key_Return);
 }
 
-inline void DoubleClickRow(TXStrGrid* grid, int row, int col = 1)
+inline void DoubleClickRow(pos::app::TXStrGrid* grid, int row, int col = 1)
 {
     const QModelIndex index = grid->model()->index(row - 1, col - 1);
     const QRect rect = grid->visualRect(index);
@@ -66,7 +66,7 @@ inline void DoubleClickRow(TXStrGrid* grid, int row, int col = 1)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-inline QStringList RowTexts(const TXStrGrid* grid, int row, int fromCol, int toCol)
+inline QStringList RowTexts(const pos::app::TXStrGrid* grid, int row, int fromCol, int toCol)
 {
     QStringList out;
     for (int c = fromCol; c <= toCol; ++c)

@@ -7,7 +7,7 @@
 
 // Records every message box instead of showing it and answers questions from
 // a script (Yes when nothing is scripted, unless the default is changed).
-class RecordingMessages : public Messages
+class RecordingMessages : public pos::db::Messages
 {
 public:
     struct Box

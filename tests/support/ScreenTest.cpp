@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+using namespace pos::db;
+using namespace pos::app;
+
 void ScreenTest::SetUp()
 {
     DbTest::SetUp();

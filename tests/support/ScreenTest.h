@@ -18,9 +18,9 @@ class ScreenTest : public DbTest
 protected:
     void SetUp() override;
 
-    SessionContext& context() { return m_context; }
+    pos::app::SessionContext& context() { return m_context; }
     RecordingMessages& messages() { return m_messages; }
-    AppServices& services() { return *m_services; }
+    pos::app::AppServices& services() { return *m_services; }
     QString traceFolder() const { return m_traceDir.path(); }
     // The text of a trace file written by a screen ("POS.SQL"), or "" when none.
     QString traceFile(const QString& name) const;
@@ -40,10 +40,10 @@ protected:
                   const QString& uniformColour = QString());
 
 private:
-    SessionContext m_context;
+    pos::app::SessionContext m_context;
     RecordingMessages m_messages;
-    Settings m_settings;
+    pos::db::Settings m_settings;
     QTemporaryDir m_traceDir;
-    std::unique_ptr<StatementTrace> m_trace;
-    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<pos::db::StatementTrace> m_trace;
+    std::unique_ptr<pos::app::AppServices> m_services;
 };

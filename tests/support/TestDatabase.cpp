@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+using namespace pos::db;
+
 namespace {
 std::atomic<int> g_counter{0};
 

@@ -21,7 +21,7 @@ public:
     ~TestDatabase();
 
     bool create(QString* error);
-    const DbConfig& config() const { return m_config; }
+    const pos::db::DbConfig& config() const { return m_config; }
     bool isPostgres() const { return m_postgres; }
     static bool postgresRequested();
     QString backendName() const
@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    DbConfig m_config;
+    pos::db::DbConfig m_config;
     bool m_postgres = false;
     QString m_schemaName;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -43,14 +43,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Session& session() { return *m_session; }
+    pos::db::Session& session() { return *m_session; }
     const TestDatabase& database() const { return m_db; }
     bool isPostgres() const { return m_db.isPostgres(); }
     // A second, independent connection to the same database (another counter).
-    std::unique_ptr<Session> openSecondSession();
+    std::unique_ptr<pos::db::Session> openSecondSession();
 
     // Inserts one row; fails the test on a database error.
-    void insertRow(const QString& table, const QStringList& columns, const QList<SqlValue>& values);
+    void insertRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
     // Runs a statement without parameters; fails the test on error.
     void execSql(const QString& sql);
     // The first column of the first row of a select as text.
@@ -59,5 +59,5 @@ protected:
 
 private:
     TestDatabase m_db;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<pos::db::Session> m_session;
 };
