@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace pos::db {
 class Session;
@@ -12,11 +13,14 @@ namespace pos::reports {
 
 class SheetModel;
 
-// Whether a report asks for a day (yyyymmdd) or a month (yyyymm).
+// Whether a report asks for a day (yyyymmdd), a month (yyyymm), a period of
+// days (yyyymmdd~yyyymmdd) or no date at all.
 enum class ReportDateKind
 {
     Day,
-    Month
+    Month,
+    Period,
+    None
 };
 
 // What a report runs for: the signed-on store, the date box's value and the
@@ -26,6 +30,9 @@ struct ReportParams
     QString storeCode;
     QString date; // the date box's digits: yyyymmdd, or yyyymm for a month report
     QHash<QString, QString> options;
+    // The items chosen in the report's selectors, by caption ("구매금액", "고객성명순"); a
+    // selector without one takes its default.
+    QStringList choices;
     const db::StatementTrace* trace = nullptr; // for the reports that keep their statement text
 };
 

@@ -39,16 +39,24 @@ QString knownIds()
     return ids.join(QStringLiteral(", "));
 }
 
-bool validDate(const QString& value, ReportDateKind kind)
+bool validDay(const QString& value, ReportDateKind kind)
 {
-    const int digits = kind == ReportDateKind::Day ? 8 : 6;
+    const int digits = kind == ReportDateKind::Month ? 6 : 8;
     if (value.size() != digits)
         return false;
     for (const QChar c : value)
         if (!c.isDigit())
             return false;
-    const QString day = kind == ReportDateKind::Day ? value : value + QStringLiteral("01");
+    const QString day = kind == ReportDateKind::Month ? value + QStringLiteral("01") : value;
     return QDate::fromString(day, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+bool validDate(const QString& value, ReportDateKind kind)
+{
+    if (kind != ReportDateKind::Period)
+        return validDay(value, kind);
+    const QStringList days = value.split(QLatin1Char('~'));
+    return days.size() == 2 && validDay(days[0], kind) && validDay(days[1], kind) && days[0] <= days[1];
 }
 
 QString storeName(Session& session, const QString& code)
@@ -72,16 +80,26 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
         err << "알 수 없는 보고서입니다: " << args[0] << " (" << knownIds() << ")" << Qt::endl;
         return 2;
     }
+    if (args.contains(QStringLiteral("--help"))) {
+        out << entry->id << "  " << QString::fromUtf8(entry->title) << Qt::endl;
+        if (entry->help)
+            out << QString::fromUtf8(entry->help) << Qt::endl;
+        return 0;
+    }
     const QString store = option(args, QStringLiteral("--store")).value_or(QString()).trimmed();
     if (store.isEmpty()) {
         err << "--store 매장코드가 필요합니다" << Qt::endl;
         return 2;
     }
-    const bool month = entry->dateKind == ReportDateKind::Month;
-    const std::optional<QString> date = option(args, QStringLiteral("--date"));
-    if (!date || !validDate(*date, entry->dateKind)) {
-        err << "날짜가 올바르지 않습니다: " << date.value_or(QString())
-            << (month ? " (yyyymm)" : " (yyyymmdd)") << Qt::endl;
+    const char* dateFormat = entry->dateKind == ReportDateKind::Month    ? " (yyyymm)"
+                             : entry->dateKind == ReportDateKind::Period ? " (yyyymmdd~yyyymmdd)"
+                                                                         : " (yyyymmdd)";
+    // A report without a date box takes no date.
+    const std::optional<QString> date = entry->dateKind == ReportDateKind::None
+                                            ? std::optional<QString>(QString())
+                                            : option(args, QStringLiteral("--date"));
+    if (!date || (entry->dateKind != ReportDateKind::None && !validDate(*date, entry->dateKind))) {
+        err << "날짜가 올바르지 않습니다: " << date.value_or(QString()) << dateFormat << Qt::endl;
         return 2;
     }
     const QString path = option(args, QStringLiteral("--out")).value_or(QString());
@@ -112,6 +130,10 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
         }
         params.options.insert(pair.left(eq), pair.mid(eq + 1));
     }
+    // Selector items: --choose ITEM, once per selector.
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--choose"))
+            params.choices << args[i + 1];
     const ReportOutcome outcome = builder->build(session, params, sheet);
     if (outcome.status == ReportOutcome::Status::Failed) {
         err << "보고서를 만들지 못했습니다: " << outcome.error.simplified() << Qt::endl;

@@ -16,6 +16,8 @@ struct ReportEntry
     const char* title; // the screen's caption
     ReportDateKind dateKind;
     std::unique_ptr<ReportBuilder> (*make)();
+    // What --option and --choose take, for `--help`; null when nothing.
+    const char* help = nullptr;
 };
 
 std::span<const ReportEntry> Reports();
