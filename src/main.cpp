@@ -10,6 +10,7 @@
 #include "db/Settings.h"
 #include "db/StatementTrace.h"
 #include "sales/TPOS0000MForm.h"
+#include "update/TZZUpdateForm.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -37,10 +38,14 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!SkipsUpdateCheck(args)) {
-        // The update check runs here once it exists; any other first argument simply continues.
+        // A new release is put in place and the program started again; this run ends.
+        if (pos::update::RunStartupUpdate(settings, messages, args))
+            return 0;
     }
 
-    Session session;
+    // The session knows its database (and so its SQL dialect) from the settings
+    // before the sales screen builds anything; the screen connects it.
+    Session session(settings.db);
     SessionContext context;
     StatementTrace trace(settings.traceFolder);
     TPOS0000MForm form(session, context, messages, settings, trace);

@@ -14,7 +14,15 @@ namespace {
 std::atomic<int> g_sessionCounter{0};
 }
 
-Session::Session() : m_name(QStringLiteral("pos-session-%1").arg(++g_sessionCounter)) {}
+Session::Session(const DbConfig& config)
+    : m_name(QStringLiteral("pos-session-%1").arg(++g_sessionCounter)), m_config(config),
+      m_dialect(Dialect::forDriver(config.driver.isEmpty() ? QStringLiteral("QSQLITE") : config.driver))
+{}
+
+bool Session::connect()
+{
+    return connect(m_config);
+}
 
 Session::~Session()
 {

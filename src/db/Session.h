@@ -17,11 +17,16 @@ class Statement;
 class Session
 {
 public:
-    Session();
+    // A session for the configured database: its dialect is known from the
+    // configuration at once, before anything connects, so statement text built
+    // early speaks the right SQL.
+    explicit Session(const DbConfig& config = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Connects to the configured database.
+    bool connect();
     bool connect(const DbConfig& config);
     void disconnect();
     // Disconnects and connects again with the same settings.

@@ -64,6 +64,7 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     s.operatorIniPath = resolvePath(ini.value(QStringLiteral("files/operator_ini")).toString());
     s.updatePublicKey = ini.value(QStringLiteral("update/public_key")).toString();
     s.updateMarkerIni = resolvePath(ini.value(QStringLiteral("update/marker_ini")).toString());
+    s.showHiddenMenu = ini.value(QStringLiteral("menu/show_hidden"), false).toBool();
     if (s.traceFolder.isEmpty())
         s.traceFolder = QDir(defaultDataFolder()).filePath(QStringLiteral("trace"));
     if (s.operatorIniPath.isEmpty())

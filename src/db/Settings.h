@@ -11,6 +11,7 @@ namespace pos::db {
 //   [database] url, or driver/host/port/name/user; password_file
 //   [files]    trace_folder, operator_ini
 //   [update]   public_key, ...
+//   [menu]     show_hidden
 // The database password never comes from the command line.
 struct Settings
 {
@@ -22,6 +23,7 @@ struct Settings
     QString operatorIniPath;
     QString updatePublicKey;
     QString updateMarkerIni;
+    bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
 
     // Reads the settings. `args` are the program's arguments after the program
     // name; --config FILE and --db URL are taken from them. Returns false with

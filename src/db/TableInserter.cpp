@@ -2,6 +2,9 @@
 
 #include "db/Session.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pos::db {
 
 void SqlValue::bindTo(Statement& st, const QString& name) const
@@ -16,20 +19,10 @@ void SqlValue::bindTo(Statement& st, const QString& name) const
 
 TableInserter::TableInserter(Session& session, const QString& table, const QStringList& columns,
                              const QStringList& nowColumns)
-    : m_statement(session)
+    : m_session(session), m_table(table), m_columns(columns), m_nowColumns(nowColumns), m_statement(session)
 {
-    QStringList cols = columns;
-    QStringList values;
-    for (int i = 0; i < columns.size(); ++i) {
+    for (int i = 0; i < columns.size(); ++i)
         m_params << QStringLiteral("v%1").arg(i);
-        values << QLatin1Char(':') + m_params.last();
-    }
-    for (const QString& c : nowColumns) {
-        cols << c;
-        values << session.dialect().nowExpr();
-    }
-    m_statement.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(table, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
 }
 
 bool TableInserter::insert(std::initializer_list<SqlValue> values)
@@ -39,6 +32,19 @@ bool TableInserter::insert(std::initializer_list<SqlValue> values)
 
 bool TableInserter::insert(const QList<SqlValue>& values)
 {
+    if (m_statement.sql().isEmpty()) {
+        QStringList cols = m_columns;
+        QStringList placeholders;
+        for (const QString& p : m_params)
+            placeholders << QLatin1Char(':') + p;
+        for (const QString& c : m_nowColumns) {
+            cols << c;
+            placeholders << m_session.dialect().nowExpr();
+        }
+        m_statement.setSql(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(m_table, cols.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+    }
     for (int i = 0; i < m_params.size() && i < values.size(); ++i)
         values[i].bindTo(m_statement, m_params[i]);
     for (qsizetype i = values.size(); i < m_params.size(); ++i)
@@ -46,6 +52,95 @@ bool TableInserter::insert(const QList<SqlValue>& values)
     if (!m_statement.exec())
         return false;
     ++m_count;
+    return true;
+}
+
+MultiRowInserter::MultiRowInserter(Session& session, const QString& table, const QStringList& columns,
+                                   const QStringList& nowColumns)
+    : m_session(session), m_table(table), m_columns(columns), m_nowColumns(nowColumns)
+{}
+
+void MultiRowInserter::add(QList<SqlValue> row)
+{
+    m_rows.append(std::move(row));
+}
+
+int MultiRowInserter::rowsPerStatement() const
+{
+    // Bound parameters one statement may carry: SQLite's default limit is
+    // 32,766, PostgreSQL's protocol allows 65,535.
+    int limit = 1;
+    switch (m_session.dialect().kind()) {
+    case Dialect::Kind::SQLite:
+        limit = 32766;
+        break;
+    case Dialect::Kind::PostgreSQL:
+        limit = 65535;
+        break;
+    case Dialect::Kind::Oracle:
+    case Dialect::Kind::Other:
+        return 1;
+    }
+    // A few hundred rows a statement already make the round trips negligible;
+    // larger statements only cost the server more to plan.
+    return std::clamp(limit / static_cast<int>(std::max<qsizetype>(1, m_columns.size())), 1, 500);
+}
+
+QString MultiRowInserter::sqlFor(int rows) const
+{
+    QString columns = m_columns.join(QStringLiteral(", "));
+    for (const QString& c : m_nowColumns)
+        columns += QStringLiteral(", ") + c;
+    QString nowTail;
+    for (qsizetype i = 0; i < m_nowColumns.size(); ++i)
+        nowTail += QStringLiteral(", ") + m_session.dialect().nowExpr();
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(m_table, columns);
+    for (int r = 0; r < rows; ++r) {
+        sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+        for (qsizetype c = 0; c < m_columns.size(); ++c) {
+            if (c > 0)
+                sql += QStringLiteral(", ");
+            sql += QStringLiteral(":r%1c%2").arg(r).arg(c);
+        }
+        sql += nowTail + QLatin1Char(')');
+    }
+    return sql;
+}
+
+bool MultiRowInserter::flush()
+{
+    const QList<QList<SqlValue>> rows = std::exchange(m_rows, {});
+    const int perStatement = rowsPerStatement();
+    // One prepared statement for full chunks, one for the remainder.
+    std::unique_ptr<Statement> full;
+    for (qsizetype start = 0; start < rows.size(); start += perStatement) {
+        const int n = static_cast<int>(std::min<qsizetype>(perStatement, rows.size() - start));
+        std::unique_ptr<Statement> rest;
+        Statement* st = nullptr;
+        if (n == perStatement) {
+            if (!full)
+                full = std::make_unique<Statement>(m_session, sqlFor(n));
+            st = full.get();
+        } else {
+            rest = std::make_unique<Statement>(m_session, sqlFor(n));
+            st = rest.get();
+        }
+        for (int r = 0; r < n; ++r) {
+            const QList<SqlValue>& row = rows[start + r];
+            for (qsizetype c = 0; c < m_columns.size(); ++c) {
+                const QString name = QStringLiteral("r%1c%2").arg(r).arg(c);
+                if (c < row.size())
+                    row[c].bindTo(*st, name);
+                else
+                    st->bindNull(name);
+            }
+        }
+        if (!st->exec()) {
+            m_lastError = st->lastError();
+            return false;
+        }
+        m_count += n;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "db/Messages.h"
 #include "db/Session.h"
 #include "db/StatementTrace.h"
+#include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 
 #include <QDateTime>
@@ -159,34 +160,33 @@ Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& 
     return st.money(QStringLiteral("포인트"));
 }
 
-QString SaleInsertSql(const QString& nowExpr)
+const QStringList& SaleInsertColumns()
 {
     static const QStringList columns = {
-        "판매일자",     "매장코드",   "판매번호",      "판매연번",     "작업구분",     "입력구분",
-        "판매구분",     "판매유형",   "배달구분",      "배달유형",     "재매입구분",   "브랜드",
-        "품번",         "색상",       "사이즈위치",    "사이즈",       "마춤사이즈",   "인수증구분",
-        "단수구분",     "부가세구분", "부가세처리",    "매장수수료율", "중간수수료율", "할인율",
-        "최초판매단가", "현판매단가", "판매수량",      "에누리",       "실판매단가",   "공급단가",
-        "공급금액",     "부가세",     "실판매금액",    "중간관리금액", "납기예정일",   "고객코드",
-        "전표일자",     "전표번호",   "전표연번",      "출고일자",     "출고번호",     "출고연번",
-        "처리일자",     "입력사번",   "입력일",        "할인구분",     "적립포인트",   "적립금액",
-        "사용포인트",   "사용금액",   "포인트적용코드"};
+        "판매일자",     "매장코드",      "판매번호",   "판매연번",     "작업구분",     "입력구분",
+        "판매구분",     "판매유형",      "배달구분",   "배달유형",     "재매입구분",   "브랜드",
+        "품번",         "색상",          "사이즈위치", "사이즈",       "마춤사이즈",   "인수증구분",
+        "단수구분",     "부가세구분",    "부가세처리", "매장수수료율", "중간수수료율", "할인율",
+        "최초판매단가", "현판매단가",    "판매수량",   "에누리",       "실판매단가",   "공급단가",
+        "공급금액",     "부가세",        "실판매금액", "중간관리금액", "납기예정일",   "고객코드",
+        "전표일자",     "전표번호",      "전표연번",   "출고일자",     "출고번호",     "출고연번",
+        "처리일자",     "입력사번",      "할인구분",   "적립포인트",   "적립금액",     "사용포인트",
+        "사용금액",     "포인트적용코드"};
+    return columns;
+}
+
+QString SaleInsertSql(const QString& nowExpr)
+{
     QStringList values;
-    for (const QString& c : columns) {
-        if (c == QStringLiteral("입력일"))
-            values << nowExpr;
-        else if (c == QStringLiteral("작업구분"))
-            values << QStringLiteral(":p_작업구분");
-        else
-            values << QStringLiteral(":P_") + c;
-    }
-    return QStringLiteral("INSERT INTO 영업판매 (%1) VALUES (%2)")
-        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    for (const QString& c : SaleInsertColumns())
+        values << (c == QStringLiteral("작업구분") ? QStringLiteral(":p_작업구분")
+                                                   : QStringLiteral(":P_") + c);
+    return QStringLiteral("INSERT INTO 영업판매 (%1, 입력일) VALUES (%2, %3)")
+        .arg(SaleInsertColumns().join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), nowExpr);
 }
 
 SalePosting::SalePosting(Session& session, const SessionContext& context, Messages& messages)
-    : m_session(session), m_context(context), m_messages(messages),
-      m_insert(session, SaleInsertSql(session.dialect().nowExpr()))
+    : m_session(session), m_context(context), m_messages(messages)
 {}
 
 bool SalePosting::numberTaken(const QString& slipNumber)
@@ -207,7 +207,9 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         m_lastError = m_session.lastError();
         return Attempt::Failed;
     }
-    int written = 0;
+    // Every line goes to the server in one statement: one round trip for the slip.
+    MultiRowInserter insert(m_session, QStringLiteral("영업판매"), SaleInsertColumns(),
+                            {QStringLiteral("입력일")});
     for (int row = 1; row < slip.rowCount(); ++row) {
         if (!slip.rowHasLine(row))
             continue;
@@ -223,19 +225,24 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         const QString saleType = slip.cell(row, SaleSlip::SaleType).left(1);
         const bool tailored = saleType == QLatin1String("1");
 
-        Statement& st = m_insert;
-        auto text = [&st](const char* column, const QString& value) {
-            st.bindText(QStringLiteral("P_") + QString::fromUtf8(column), value);
+        static const QHash<QString, int> index = [] {
+            QHash<QString, int> h;
+            for (int i = 0; i < SaleInsertColumns().size(); ++i)
+                h.insert(SaleInsertColumns()[i], i);
+            return h;
+        }();
+        QList<SqlValue> values(SaleInsertColumns().size(), SqlValue(QString()));
+        auto text = [&values](const char* column, const QString& value) {
+            values[index.value(QString::fromUtf8(column))] = SqlValue(value);
         };
-        auto number = [&st](const char* column, Fixed4 value) {
-            st.bindDecimal(QStringLiteral("P_") + QString::fromUtf8(column), value);
+        auto number = [&values](const char* column, Fixed4 value) {
+            values[index.value(QString::fromUtf8(column))] = SqlValue(value);
         };
         text("판매일자", m_context.WorkDate);
         text("매장코드", m_context.StoreCode);
         text("판매번호", slipNumber);
         text("판매연번", no4(row));
-        st.bindText(QStringLiteral("p_작업구분"),
-                    slip.isRefund(row) ? QStringLiteral("1") : QStringLiteral("0"));
+        text("작업구분", slip.isRefund(row) ? QStringLiteral("1") : QStringLiteral("0"));
         text("입력구분", QStringLiteral("0"));
         text("판매구분", slip.cell(row, SaleSlip::Category).left(1));
         text("판매유형", saleType);
@@ -267,24 +274,20 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         number("중간관리금액", f.middleAmount);
         text("납기예정일", tailored ? slip.cell(row, SaleSlip::DeliveryDate) : QString());
         text("고객코드", customerCode.trimmed());
-        for (const char* empty :
-             {"전표일자", "전표번호", "전표연번", "출고일자", "출고번호", "출고연번", "할인구분",
-              "적립포인트", "적립금액", "사용포인트", "사용금액", "포인트적용코드"})
-            text(empty, QString());
         text("처리일자", m_context.WorkDate);
         text("입력사번", m_context.StoreCode);
-        if (!st.exec()) {
-            m_lastError = st.lastError();
-            m_session.rollback();
-            return numberTaken(slipNumber) ? Attempt::Conflict : Attempt::Failed;
-        }
-        ++written;
+        insert.add(std::move(values));
+    }
+    if (!insert.flush()) {
+        m_lastError = insert.lastError();
+        m_session.rollback();
+        return numberTaken(slipNumber) ? Attempt::Conflict : Attempt::Failed;
     }
     if (!m_session.commit()) {
         m_lastError = m_session.lastError();
         return Attempt::Failed;
     }
-    m_rowsWritten = written;
+    m_rowsWritten = static_cast<int>(insert.count());
     return Attempt::Ok;
 }
 

@@ -13,7 +13,7 @@ namespace pos::db {
 class Messages;
 class Session;
 class StatementTrace;
-}
+} // namespace pos::db
 namespace pos::app {
 struct SessionContext;
 }
@@ -101,12 +101,15 @@ private:
     db::Session& m_session;
     const app::SessionContext& m_context;
     db::Messages& m_messages;
-    db::Statement m_insert;
     int m_rowsWritten = 0;
     QString m_lastError;
 };
 
-// The INSERT of one sales line, with its P_ parameters.
+// The columns of a stored sales line, in the order they are written; `입력일`
+// is not among them: the database's clock fills it.
+const QStringList& SaleInsertColumns();
+// The single-row INSERT of one sales line, with its P_ parameters (the
+// benchmark's floor; posting writes all lines in one statement).
 QString SaleInsertSql(const QString& nowExpr);
 
 } // namespace pos::sales

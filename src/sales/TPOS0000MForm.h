@@ -25,7 +25,7 @@ class NumberEdit;
 class TPOS0000SForm;
 class TXStrGrid;
 class UpperLineEdit;
-}
+} // namespace pos::app
 
 namespace pos::sales {
 
