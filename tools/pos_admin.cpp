@@ -10,10 +10,10 @@
 #include "db/Settings.h"
 
 #include <QDate>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <functional>
 #include <map>
@@ -160,7 +160,8 @@ int main(int argc, char** argv)
     // Reports are drawn (PDF) without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Charts beside reports draw through graphics widgets: a widget application, offscreen.
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportChart.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,7 @@
 namespace pos::db {
 class Session;
 class StatementTrace;
-}
+} // namespace pos::db
 
 namespace pos::reports {
 
@@ -68,6 +70,12 @@ public:
     // Runs the statements and fills the sheet. Database errors end the
     // inquiry with Failed and the database's text.
     virtual ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) = 0;
+    // Whether the report shows a bar chart beside its sheet. chart() then
+    // describes the result of the last build, and is empty before the first
+    // and after an empty one. The screen draws it beside the sheet and prints
+    // it on a page of its own; `pos-admin report --chart` saves it as PNG.
+    virtual bool hasChart() const { return false; }
+    virtual ReportChart chart() const { return {}; }
 };
 
 } // namespace pos::reports

@@ -1,5 +1,6 @@
 #include "reports/ReportCommand.h"
 
+#include "reports/ReportChartView.h"
 #include "reports/ReportForm.h"
 #include "reports/ReportRegistry.h"
 #include "reports/SheetExport.h"
@@ -8,6 +9,7 @@
 #include "db/Statement.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -84,6 +86,8 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
         out << entry->id << "  " << QString::fromUtf8(entry->title) << Qt::endl;
         if (entry->help)
             out << QString::fromUtf8(entry->help) << Qt::endl;
+        if (entry->make()->hasChart())
+            out << "  --chart FILE.png  보고서 옆의 차트를 PNG 파일로 저장" << Qt::endl;
         return 0;
     }
     const QString store = option(args, QStringLiteral("--store")).value_or(QString()).trimmed();
@@ -113,6 +117,18 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
     }
 
     std::unique_ptr<ReportBuilder> builder = entry->make();
+    // The chart beside the sheet, as a picture: only for a report that has one.
+    const std::optional<QString> chartPath = option(args, QStringLiteral("--chart"));
+    if (chartPath) {
+        if (!builder->hasChart()) {
+            err << "차트가 없는 보고서입니다: " << entry->id << Qt::endl;
+            return 2;
+        }
+        if (QFileInfo(*chartPath).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) {
+            err << "--chart 는 .png 파일이어야 합니다: " << *chartPath << Qt::endl;
+            return 2;
+        }
+    }
     SheetModel sheet;
     builder->setupTemplate(sheet);
     ReportParams params;
@@ -143,11 +159,17 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
         err << kNoDataMessage << Qt::endl;
         return 3;
     }
-    const SheetDocumentInfo info{QString::fromUtf8(entry->title),
-                                 ReportSubtitle(store, storeName(session, store), *date),
-                                 QString::fromLatin1(entry->id)};
+    SheetDocumentInfo info{QString::fromUtf8(entry->title),
+                           ReportSubtitle(store, storeName(session, store), *date),
+                           QString::fromLatin1(entry->id)};
+    if (builder->hasChart())
+        info.chart = builder->chart();
     QString error;
     if (!ExportSheet(sheet, path, info, &error)) {
+        err << error << Qt::endl;
+        return 1;
+    }
+    if (chartPath && !SaveChartPng(info.chart, *chartPath, &error)) {
         err << error << Qt::endl;
         return 1;
     }

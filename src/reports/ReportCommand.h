@@ -15,7 +15,8 @@ namespace pos::reports {
 // or a period (yyyymmdd~yyyymmdd) for the reports that ask for one, and is
 // not taken by a report without a date. Each --option goes into the report's
 // own boxes (ReportParams::options), each --choose into its selectors
-// (ReportParams::choices). `report ID --help` prints what the report takes. Words it does not know
+// (ReportParams::choices). `--chart FILE.png` saves the chart of a report that has one.
+// `report ID --help` prints what the report takes. Words it does not know
 // (such as --db) are the caller's and are skipped. Returns 0 on success, 2 for bad input (one line
 // on `err`), 1 when the database or the file fails, 3 when a report that
 // stops on an empty result found nothing.

@@ -1,5 +1,6 @@
 #include "reports/ReportForm.h"
 
+#include "reports/ReportChartView.h"
 #include "reports/SheetView.h"
 
 #include "app/AppServices.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 using namespace pos::db;
@@ -74,6 +76,12 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
     m_print = commandButton(QStringLiteral("  인쇄"), "printButton", top);
     m_save = commandButton(QStringLiteral("  저장"), "saveButton", top);
     m_close = commandButton(QStringLiteral("  종료"), "closeButton", top);
+    if (m_builder->hasChart()) {
+        m_chartButton = commandButton(QStringLiteral("  차트"), "chartButton", top);
+        m_chartButton->setCheckable(true);
+        m_chartButton->setChecked(true);
+        m_chartButton->setToolTip(QStringLiteral("차트를 보이거나 숨깁니다"));
+    }
     m_print->setToolTip(QStringLiteral("미리 보고 인쇄합니다"));
     m_save->setToolTip(QStringLiteral("PDF, 엑셀(XLSX), CSV 파일로 저장합니다"));
     bar->addWidget(label);
@@ -83,6 +91,8 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
     bar->addLayout(m_selectors);
     bar->addStretch(1);
     bar->addWidget(m_inquire);
+    if (m_chartButton)
+        bar->addWidget(m_chartButton);
     bar->addWidget(m_print);
     bar->addWidget(m_save);
     bar->addWidget(m_close);
@@ -99,12 +109,35 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(top);
-    layout->addWidget(m_view, 1);
+    if (m_chartButton) {
+        // The chart stands beside the sheet; the clerk may move the divider or hide it.
+        m_split = new QSplitter(Qt::Horizontal, this);
+        m_split->setObjectName(QStringLiteral("sheetAndChart"));
+        m_split->setChildrenCollapsible(false);
+        m_view->setParent(m_split);
+        m_split->addWidget(m_view);
+        m_chart = new ReportChartView(m_split);
+        m_split->addWidget(m_chart);
+        m_split->setStretchFactor(0, 3);
+        m_split->setStretchFactor(1, 2);
+        layout->addWidget(m_split, 1);
+        connect(m_chartButton, &QPushButton::toggled, m_chart, &QWidget::setVisible);
+        resize(1180, 620);
+    } else {
+        layout->addWidget(m_view, 1);
+    }
     layout->addWidget(m_status);
     m_wait = new WaitPanel(this);
 
-    m_dateBox->setValue(
-        QDate::currentDate().toString(month ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd")));
+    if (m_screen.dateKind == ReportDateKind::None) {
+        // A report without a date box: its screen hands the date over itself, if any.
+        label->hide();
+        m_dateBox->hide();
+        m_calendar->hide();
+    } else {
+        m_dateBox->setValue(
+            QDate::currentDate().toString(month ? QStringLiteral("yyyyMM") : QStringLiteral("yyyyMMdd")));
+    }
     connect(m_dateBox, &DateEdit::enterPressed, this, [this] {
         if (m_screen.enterRunsInquiry)
             inquire();
@@ -138,6 +171,8 @@ ReportOutcome ReportForm::inquire()
     const ReportOutcome outcome = m_builder->build(m_services.session, params(), m_sheet);
     m_wait->stop();
     m_view->table()->refresh();
+    if (m_chart)
+        m_chart->showChart(m_builder->chart());
     switch (outcome.status) {
     case ReportOutcome::Status::Filled:
         break;
@@ -155,9 +190,14 @@ ReportOutcome ReportForm::inquire()
 
 SheetDocumentInfo ReportForm::documentInfo() const
 {
-    return {m_screen.title,
-            ReportSubtitle(m_services.context.StoreCode, m_services.context.StoreName, m_dateBox->value()),
-            m_screen.id};
+    SheetDocumentInfo info{
+        m_screen.title,
+        ReportSubtitle(m_services.context.StoreCode, m_services.context.StoreName, params().date),
+        m_screen.id};
+    // The chart prints when it is shown.
+    if (m_chart && m_chartButton->isChecked())
+        info.chart = m_chart->shown();
+    return info;
 }
 
 bool ReportForm::exportTo(const QString& path, QString* error) const

@@ -11,15 +11,17 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSplitter;
 namespace pos::app {
 struct AppServices;
 class CalendarButton;
 class DateEdit;
 class WaitPanel;
-}
+} // namespace pos::app
 
 namespace pos::reports {
 
+class ReportChartView;
 class SheetView;
 
 // How one report screen looks: its id, caption, date label and date kind,
@@ -35,12 +37,14 @@ struct ReportScreen
 };
 
 // The shape every report screen shares: a top bar with the date label, the
-// date box (today's date on opening) and its calendar button, room for the
-// report's own selectors, "  조회", "  인쇄" (print with preview), "  저장"
-// (PDF, XLSX or CSV) and "  종료"; the sheet below; an optional status line;
-// the wait panel during an inquiry. A screen hands its ReportBuilder in and
-// adds only what is its own (selectors, options, a drill-down on
-// cellDoubleClicked of the view).
+// date box (today's date on opening; none for ReportDateKind::None) and its
+// calendar button, room for the report's own selectors, "  조회", "  인쇄"
+// (print with preview), "  저장" (PDF, XLSX or CSV) and "  종료"; the sheet
+// below; an optional status line; the wait panel during an inquiry. A report
+// with a chart shows it beside the sheet, with "  차트" to show or hide it;
+// each inquiry redraws it and a shown chart prints on a page of its own. A
+// screen hands its ReportBuilder in and adds only what is its own
+// (selectors, options, a drill-down on cellDoubleClicked of the view).
 class ReportForm : public QWidget
 {
     Q_OBJECT
@@ -56,6 +60,9 @@ public:
     app::CalendarButton* calendarButton() const { return m_calendar; }
     app::WaitPanel* waitPanel() const { return m_wait; }
     QLabel* statusLine() const { return m_status; }
+    // The chart beside the sheet and its show/hide button; null for a report without a chart.
+    ReportChartView* chartView() const { return m_chart; }
+    QPushButton* chartButton() const { return m_chartButton; }
     // Where a screen puts its own selectors, between the calendar button and the commands.
     QHBoxLayout* selectorBar() const { return m_selectors; }
     // The commands, for screens that run otherwise (by a selector) or relabel them.
@@ -94,6 +101,9 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
+    QPushButton* m_chartButton = nullptr;
+    QSplitter* m_split = nullptr;
+    ReportChartView* m_chart = nullptr;
     app::WaitPanel* m_wait = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "reports/SheetExport.h"
 
+#include "reports/ReportChartView.h"
 #include "reports/SheetFonts.h"
 #include "reports/SheetModel.h"
 
@@ -382,7 +383,8 @@ bool PaintSheet(const SheetModel& sheet, QPagedPaintDevice* device, const SheetD
         std::max(1, static_cast<int>((availHeight - headingHeight - footHeight) / l.rowHeight));
     const int rows = sheet.maxRow();
     const int chunks = rows <= firstRows ? 1 : 1 + (rows - firstRows + otherRows - 1) / otherRows;
-    const int pages = chunks * static_cast<int>(groups.size());
+    const bool chartPage = !info.chart.isEmpty();
+    const int pages = chunks * static_cast<int>(groups.size()) + (chartPage ? 1 : 0);
 
     QHash<int, QFont> fonts;
     SheetCellFormat headingFormat;
@@ -441,6 +443,27 @@ bool PaintSheet(const SheetModel& sheet, QPagedPaintDevice* device, const SheetD
                        Qt::AlignHCenter | Qt::AlignBottom,
                        QStringLiteral("- %1 / %2 -").arg(pageNo).arg(pages));
         }
+    }
+    if (chartPage) {
+        // The chart on a page of its own, under the report's title, as wide as the page allows.
+        if (!device->newPage()) {
+            *error = QStringLiteral("새 쪽을 시작할 수 없습니다.");
+            return false;
+        }
+        ++pageNo;
+        p.resetTransform();
+        p.setPen(Qt::black);
+        p.setFont(titleFont);
+        const QRectF titleRect(0, 0, page.width(), titleMetrics.height());
+        p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, info.title);
+        const double top = titleMetrics.height() + 8 * pt;
+        const double bottom = page.height() - footHeight;
+        const double height = std::min(bottom - top, page.width() * 0.7);
+        PaintChart(p, QRectF(0, top, page.width(), height), info.chart);
+        p.setPen(Qt::black);
+        p.setFont(smallFont);
+        p.drawText(QRectF(0, page.height() - footHeight, page.width(), footHeight),
+                   Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("- %1 / %2 -").arg(pageNo).arg(pages));
     }
     return p.end();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportChart.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
@@ -13,9 +15,10 @@ class SheetModel;
 // What a printed or exported sheet carries besides its cells.
 struct SheetDocumentInfo
 {
-    QString title;     // "일일 매장 정산서 [ POS2010R ]"
-    QString subtitle;  // store and date, printed under the title
-    QString sheetName; // the worksheet's name in a workbook
+    QString title;       // "일일 매장 정산서 [ POS2010R ]"
+    QString subtitle;    // store and date, printed under the title
+    QString sheetName;   // the worksheet's name in a workbook
+    ReportChart chart{}; // printed on a page of its own after the sheet; empty: none
 };
 
 // The sheet as CSV: one line per row 1..MaxRow, cells 1..MaxCol as shown,
@@ -38,7 +41,8 @@ QPageLayout::Orientation SheetPageOrientation(const SheetModel& sheet);
 // Draws the sheet page by page on a printer or PDF writer: title on the first
 // page, column headings on every page when the sheet has its own, page
 // numbers at the foot. Columns too wide for a page shrink to fit when they
-// nearly fit, else continue on further pages.
+// nearly fit, else continue on further pages. A chart in `info` follows on a
+// page of its own.
 bool PaintSheet(const SheetModel& sheet, QPagedPaintDevice* device, const SheetDocumentInfo& info,
                 QString* error);
 
