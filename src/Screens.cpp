@@ -1,7 +1,16 @@
 #include "Screens.h"
 
 #include "app/AppServices.h"
+#include "customers/TZZ00130AForm.h"
 #include "reports/TPOS2010RFORM.h"
+#include "reports/TPOS2060RFORM.h"
+#include "reports/TPOS2070RFORM.h"
+#include "reports/TPOS2080RFORM.h"
+#include "settings/TPOS1100MForm.h"
+#include "settings/TPOS1110MForm.h"
+#include "settings/TPOS1120MForm.h"
+#include "settings/TPOS1130MForm.h"
+#include "settings/TPOS1140MForm.h"
 #include "stock/TPOS1020MForm.h"
 #include "stock/TPOS1030MForm.h"
 
@@ -21,6 +30,15 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS1020MForm"), [](AppServices& s) { return new TPOS1020MForm(s); }},
         {QStringLiteral("TPOS1030MForm"), [](AppServices& s) { return new TPOS1030MForm(s); }},
         {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
+        {QStringLiteral("TZZ00130AForm"), [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
+        {QStringLiteral("TPOS2060RFORM"), [](AppServices& s) { return new TPOS2060RFORM(s); }},
+        {QStringLiteral("TPOS2070RFORM"), [](AppServices& s) { return new TPOS2070RFORM(s); }},
+        {QStringLiteral("TPOS2080RFORM"), [](AppServices& s) { return new TPOS2080RFORM(s); }},
+        {QStringLiteral("TPOS1100MForm"), [](AppServices& s) { return new pos::settings::TPOS1100MForm(s); }},
+        {QStringLiteral("TPOS1110MForm"), [](AppServices& s) { return new pos::settings::TPOS1110MForm(s); }},
+        {QStringLiteral("TPOS1120MForm"), [](AppServices& s) { return new pos::settings::TPOS1120MForm(s); }},
+        {QStringLiteral("TPOS1130MForm"), [](AppServices& s) { return new pos::settings::TPOS1130MForm(s); }},
+        {QStringLiteral("TPOS1140MForm"), [](AppServices& s) { return new pos::settings::TPOS1140MForm(s); }},
     };
     ScreenCatalog catalog;
     catalog.available = [](const QString& formId) { return screens.contains(formId); };

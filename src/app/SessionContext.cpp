@@ -33,6 +33,13 @@ ProductCodeParts SplitProductCode(const QString& input, const BarcodeLayout& lay
 
 bool ParseLayoutSetting(const QString& value, int* start, int* length)
 {
+    // A box left empty on the settings screen stores no value: the piece is
+    // then cut as for a missing row.
+    if (value.trimmed().isEmpty()) {
+        *start = 0;
+        *length = 0;
+        return true;
+    }
     bool okStart = false;
     bool okLength = false;
     const int s = value.mid(0, 2).toInt(&okStart);

@@ -52,8 +52,9 @@ struct ProductCodeParts
 // (the sales screen trims it, the stock screens use it as cut).
 ProductCodeParts SplitProductCode(const QString& text, const BarcodeLayout& layout, bool trimStyle);
 
-// Reads a layout setting ("0108": start 01, length 08). Returns false when
-// the text is not four digits' worth of numbers.
+// Reads a layout setting ("0108": start 01, length 08); an empty value is
+// start 0, length 0. Returns false when the text is not four digits' worth
+// of numbers.
 bool ParseLayoutSetting(const QString& value, int* start, int* length);
 
 } // namespace pos::app

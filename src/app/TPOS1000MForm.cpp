@@ -96,13 +96,15 @@ TPOS1000MForm::TPOS1000MForm(AppServices& services, ScreenCatalog catalog, QWidg
 
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
     m_menuBar->setNativeMenuBar(false);
+    // A deployment that wants the hidden items sets [menu] show_hidden = true.
+    const bool showHidden = m_services.settings.showHiddenMenu;
     for (const MenuDef& def : kMenus) {
         QMenu* menu = m_menuBar->addMenu(QString::fromUtf8(def.title));
-        menu->menuAction()->setVisible(!def.hidden);
+        menu->menuAction()->setVisible(!def.hidden || showHidden);
         for (const MenuItem& it : def.items) {
             const QString caption = QString::fromUtf8(it.caption);
             QAction* action = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
-            action->setVisible(!it.hidden);
+            action->setVisible(!it.hidden || showHidden);
             const QString formId = QString::fromLatin1(it.formId);
             if (caption == QStringLiteral("종료(X)")) {
                 connect(action, &QAction::triggered, this, &QWidget::close);

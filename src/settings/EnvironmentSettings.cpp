@@ -1,0 +1,146 @@
+#include "settings/EnvironmentSettings.h"
+
+#include "app/Password.h"
+#include "db/Messages.h"
+#include "db/Session.h"
+#include "db/Statement.h"
+#include "db/WriteRecovery.h"
+
+#include <QRegularExpression>
+
+using namespace pos::db;
+using namespace pos::app;
+
+namespace pos::settings {
+
+namespace {
+
+const QString kSaveCancelled = QStringLiteral(" 저장이 취소 되었습니다.....");
+
+} // namespace
+
+const QList<SettingRow>& EditedSettingRows()
+{
+    static const QList<SettingRow> rows = {
+        {QStringLiteral("01"), QStringLiteral("매장코드")},
+        {QStringLiteral("02"), QStringLiteral("매장명")},
+        {QStringLiteral("03"), QStringLiteral("주소1")},
+        {QStringLiteral("04"), QStringLiteral("주소2")},
+        {QStringLiteral("05"), QStringLiteral("매장전화")},
+        {QStringLiteral("06"), QStringLiteral("대표자")},
+        {QStringLiteral("07"), QStringLiteral("제품코드1")},
+        {QStringLiteral("08"), QStringLiteral("제품코드2")},
+        {QStringLiteral("09"), QStringLiteral("제품코드3")},
+        {QStringLiteral("10"), QStringLiteral("통신방법")},
+        {QStringLiteral("PS"), QStringLiteral("PASSWORD")},
+    };
+    return rows;
+}
+
+bool IsLayoutSetting(const QString& value)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    return value.isEmpty() || fourDigits.match(value).hasMatch();
+}
+
+EnvironmentSettings::EnvironmentSettings(Session& session, Messages& messages)
+    : m_session(session), m_messages(messages)
+{}
+
+bool EnvironmentSettings::load(const QString& store, SettingValues* values)
+{
+    values->clear();
+    Statement st(m_session, QStringLiteral("SELECT * FROM 환경설정 WHERE 매장코드 = :P_매장코드"));
+    st.bindText(QStringLiteral("P_매장코드"), store);
+    if (!st.open()) {
+        m_messages.error(st.lastError(), QStringLiteral("오류"));
+        return false;
+    }
+    for (; !st.eof(); st.next())
+        values->insert(st.text(QStringLiteral("구분")), st.text(QStringLiteral("설정값1")));
+    return true;
+}
+
+EnvironmentSettings::Result EnvironmentSettings::save(const QString& store, const SettingValues& values)
+{
+    // The sales screen cuts scanned codes by these rows: a value it cannot read
+    // would stop it at its next show.
+    for (const QString& code : {QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09")}) {
+        if (!IsLayoutSetting(values.value(code))) {
+            m_messages.warning(
+                QStringLiteral("제품코드는 시작 위치와 길이를 네 자리 숫자로 입력하세요. (예: 0108)"),
+                QStringLiteral("입력오류"));
+            return Result::Refused;
+        }
+    }
+
+    const QList<SettingRow>& rows = EditedSettingRows();
+    QStringList codes;
+    QStringList tuples;
+    for (int i = 0; i < rows.size(); ++i) {
+        codes << QLatin1Char('\'') + rows[i].code + QLatin1Char('\''); // constants of this file
+        tuples << QStringLiteral("(:p_매장코드, :p_구분%1, :p_Value%1, :p_설정명%1)").arg(i);
+    }
+    // Only the codes written again are deleted: head office's rows (such as
+    // '11', without which transfers out cannot open) stay.
+    Statement remove(m_session,
+                     QStringLiteral("DELETE FROM 환경설정 WHERE 매장코드 = :p_매장코드 AND 구분 IN (%1)")
+                         .arg(codes.join(QStringLiteral(", "))));
+    remove.bindText(QStringLiteral("p_매장코드"), store);
+    Statement insert(m_session,
+                     QStringLiteral("INSERT INTO 환경설정 (매장코드, 구분, 설정값1, 설정명) VALUES ") +
+                         tuples.join(QStringLiteral(", ")));
+    insert.bindText(QStringLiteral("p_매장코드"), store);
+    for (int i = 0; i < rows.size(); ++i) {
+        insert.bindText(QStringLiteral("p_구분%1").arg(i), rows[i].code);
+        insert.bindText(QStringLiteral("p_Value%1").arg(i), values.value(rows[i].code));
+        insert.bindText(QStringLiteral("p_설정명%1").arg(i), rows[i].label);
+    }
+    if (!m_session.begin() || !remove.exec() || !insert.exec() || !m_session.commit()) {
+        RecoverFromWriteError(m_session, m_messages, kSaveCancelled);
+        return Result::Failed;
+    }
+    m_messages.info(QStringLiteral(" 저장이 완료 되었습니다....."), QStringLiteral("저장완료"));
+    return Result::Saved;
+}
+
+bool EnvironmentSettings::checkPassword(const QString& store, const QString& typed, bool* error)
+{
+    if (error)
+        *error = false;
+    Statement st(m_session,
+                 QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = :p_ID AND 구분 = 'PS'"));
+    st.bindText(QStringLiteral("p_ID"), store);
+    if (!st.open()) {
+        if (error)
+            *error = true;
+        m_messages.error(st.lastError(), QStringLiteral("오류"));
+        return false;
+    }
+    if (st.eof())
+        return false;
+    bool upgrade = false;
+    return VerifyPassword(st.text(0), typed, &upgrade);
+}
+
+bool EnvironmentSettings::changePassword(const QString& store, const QString& password, QString* stored)
+{
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        m_messages.error(QStringLiteral("비밀번호를 암호화하지 못했습니다."), QStringLiteral("오류"));
+        return false;
+    }
+    Statement st(
+        m_session,
+        QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_Pass WHERE 매장코드 = :p_ID AND 구분 = 'PS'"));
+    st.bindText(QStringLiteral("p_Pass"), hash);
+    st.bindText(QStringLiteral("p_ID"), store);
+    if (!m_session.begin() || !st.exec() || !m_session.commit()) {
+        RecoverFromWriteError(m_session, m_messages, kSaveCancelled);
+        return false;
+    }
+    *stored = hash;
+    return true;
+}
+
+} // namespace pos::settings
