@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "customers/TZZ00130AForm.h"
+#include "customers/TZZ00130AForm.h"
 #include "reports/TPOS2010RFORM.h"
 #include "reports/TPOS2060RFORM.h"
 #include "reports/TPOS2070RFORM.h"
@@ -32,6 +33,7 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS1030MForm"), [](AppServices& s) { return new TPOS1030MForm(s); }},
         {QStringLiteral("TPOS1060MForm"), [](AppServices& s) { return new TPOS1060MForm(s); }},
         {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
+        {QStringLiteral("TZZ00130AForm"), [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
         {QStringLiteral("TZZ00130AForm"), [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
         {QStringLiteral("TPOS2060RFORM"), [](AppServices& s) { return new TPOS2060RFORM(s); }},
         {QStringLiteral("TPOS2070RFORM"), [](AppServices& s) { return new TPOS2070RFORM(s); }},

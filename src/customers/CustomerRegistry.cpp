@@ -1,0 +1,506 @@
+#include "customers/CustomerRegistry.h"
+
+#include "db/Session.h"
+#include "db/Statement.h"
+
+#include <QDate>
+#include <QSettings>
+
+#include <utility>
+
+using namespace pos::db;
+
+namespace pos::customers {
+
+namespace {
+
+using Field = QString CustomerRecord::*;
+
+struct TextColumn
+{
+    const char* column;
+    Field field;
+};
+
+// The text columns a customer is read from and written to, in the order of
+// the insert.
+const TextColumn kTextColumns[] = {
+    {"고객코드", &CustomerRecord::code},
+    {"성명", &CustomerRecord::name},
+    {"주민등록번호", &CustomerRecord::residentNumber},
+    {"주거래처매장", &CustomerRecord::mainStore},
+    {"성별", &CustomerRecord::sex},
+    {"생년월일", &CustomerRecord::birthDate},
+    {"생일구분", &CustomerRecord::birthCalendar},
+    {"고객등급", &CustomerRecord::grade},
+    {"결혼일자", &CustomerRecord::weddingDate},
+    {"배우자성명", &CustomerRecord::spouseName},
+    {"배우자생년월일", &CustomerRecord::spouseBirthDate},
+    {"배우자생일구분", &CustomerRecord::spouseCalendar},
+    {"DM발송지", &CustomerRecord::mailTo},
+    {"자택전화번호", &CustomerRecord::homePhone},
+    {"이동전화번호", &CustomerRecord::mobilePhone},
+    {"고객직업코드", &CustomerRecord::jobCode},
+    {"직장명", &CustomerRecord::workplace},
+    {"직장전화번호", &CustomerRecord::workPhone},
+    {"가입일자", &CustomerRecord::joinDate},
+    {"사이즈코드", &CustomerRecord::sizeCode},
+    {"자택우편번호", &CustomerRecord::homePostcode},
+    {"자택주소1", &CustomerRecord::homeAddress1},
+    {"자택주소2", &CustomerRecord::homeAddress2},
+    {"직장우편번호", &CustomerRecord::workPostcode},
+    {"직장주소1", &CustomerRecord::workAddress1},
+    {"직장주소2", &CustomerRecord::workAddress2},
+    {"이메일", &CustomerRecord::email},
+    {"비고", &CustomerRecord::remark},
+    {"고객상태", &CustomerRecord::status},
+    {"탈퇴일자", &CustomerRecord::leaveDate},
+};
+
+// Limits of the typed texts, by their caption on the screen.
+struct LengthLimit
+{
+    const char* caption;
+    Field field;
+    int limit;
+};
+
+const LengthLimit kLengthLimits[] = {
+    {"성명", &CustomerRecord::name, 20},
+    {"배우자성명", &CustomerRecord::spouseName, 20},
+    {"직장명", &CustomerRecord::workplace, 20},
+    {"SIZE", &CustomerRecord::sizeCode, 4},
+    {"자택주소", &CustomerRecord::homeAddress2, 50},
+    {"직장주소", &CustomerRecord::workAddress2, 50},
+    {"E-Mail", &CustomerRecord::email, 70},
+    {"비고", &CustomerRecord::remark, 70},
+};
+
+struct DateField
+{
+    const char* caption;
+    const char* column;
+    Field field;
+};
+
+const DateField kDateFields[] = {
+    {"가입일자", "가입일자", &CustomerRecord::joinDate},
+    {"탈퇴일자", "탈퇴일자", &CustomerRecord::leaveDate},
+    {"생년월일", "생년월일", &CustomerRecord::birthDate},
+    {"결혼일자", "결혼일자", &CustomerRecord::weddingDate},
+    {"배우자생년월일", "배우자생년월일", &CustomerRecord::spouseBirthDate},
+};
+
+const QString kErrorCaption = QStringLiteral("오류");
+const QString kInputCaption = QStringLiteral("입력오류");
+
+bool allDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool isCalendarDate(const QString& digits)
+{
+    return digits.size() == 8 && allDigits(digits) &&
+           QDate::fromString(digits, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+// Columns the upgrade adds to databases made before they existed.
+struct UpgradeColumn
+{
+    const char* table;
+    const char* column;
+    const char* type;
+};
+
+const UpgradeColumn kUpgradeColumns[] = {
+    {"공통고객정보", "고객상태", "VARCHAR(1)"},
+    {"공통고객정보", "포인트", "NUMERIC(12, 2) DEFAULT 0"},
+    {"공통고객정보", "탈퇴일자", "VARCHAR(8)"},
+    {"공통고객정보", "대도시도", "VARCHAR(20)"},
+    {"공통고객정보", "자택대도시도", "VARCHAR(20)"},
+    {"공통고객정보", "자택시구읍", "VARCHAR(20)"},
+    {"공통고객정보", "직장대도시도", "VARCHAR(20)"},
+    {"공통고객정보", "직장시구읍", "VARCHAR(20)"},
+    {"영업판매", "할인구분", "VARCHAR(1)"},
+    {"영업판매", "적립포인트", "NUMERIC(10, 2) DEFAULT 0"},
+    {"영업판매", "적립금액", "NUMERIC(12, 0) DEFAULT 0"},
+    {"영업판매", "사용포인트", "NUMERIC(10, 2) DEFAULT 0"},
+    {"영업판매", "사용금액", "NUMERIC(12, 0) DEFAULT 0"},
+    {"영업판매", "포인트적용코드", "VARCHAR(8)"},
+};
+
+const QString kSerialFormat = QStringLiteral("%1-%2");
+constexpr int kLastSerial = 9999;
+
+} // namespace
+
+QString PostcodeRow::address() const
+{
+    return city + QLatin1Char(' ') + district + QLatin1Char(' ') + town;
+}
+
+std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& c)
+{
+    if (c.code.trimmed().isEmpty())
+        return CustomerInputProblem{QStringLiteral("고객코드"),
+                                    QStringLiteral("고객코드를 입력하십시요!......"), kErrorCaption};
+    if (c.name.isEmpty())
+        return CustomerInputProblem{QStringLiteral("성명"), QStringLiteral("[성명]를 입력하십시요!......"),
+                                    kErrorCaption};
+    if (c.sex.isEmpty())
+        return CustomerInputProblem{QStringLiteral("성별"), QStringLiteral("[성별]를 입력하십시요!......"),
+                                    kErrorCaption};
+    for (const LengthLimit& l : kLengthLimits) {
+        if ((c.*l.field).size() > l.limit) {
+            const QString caption = QString::fromUtf8(l.caption);
+            return CustomerInputProblem{
+                caption, QStringLiteral("[%1] %2자 이내로 입력하십시요!......").arg(caption).arg(l.limit),
+                kInputCaption};
+        }
+    }
+    for (const DateField& d : kDateFields) {
+        const QString value = c.*d.field;
+        if (!value.isEmpty() && !isCalendarDate(value))
+            return CustomerInputProblem{QString::fromUtf8(d.column),
+                                        QStringLiteral("[%1] 잘못된 날짜입니다. 날짜를 확인하십시요!......")
+                                            .arg(QString::fromUtf8(d.caption)),
+                                        kInputCaption};
+    }
+    if (!c.residentNumber.isEmpty() && (c.residentNumber.size() != 13 || !allDigits(c.residentNumber)))
+        return CustomerInputProblem{QStringLiteral("주민등록번호"),
+                                    QStringLiteral("[주민번호] 13자리 숫자를 입력하십시요!......"),
+                                    kInputCaption};
+    return std::nullopt;
+}
+
+QString NextCustomerCode(const QString& storeCode, std::optional<int> highestSerial)
+{
+    const int next = highestSerial ? *highestSerial + 1 : 1;
+    if (next < 1 || next > kLastSerial)
+        return QString();
+    return kSerialFormat.arg(storeCode).arg(next, 4, 10, QLatin1Char('0'));
+}
+
+QString MaskResidentNumber(const QString& digits)
+{
+    if (digits.isEmpty())
+        return QString();
+    QString shown = digits.left(6);
+    if (digits.size() > 6)
+        shown += QLatin1Char('-') + digits.mid(6, 1) + QString(digits.size() - 7, QLatin1Char('*'));
+    return shown;
+}
+
+QString ReadOperatorId(const QString& iniPath)
+{
+    if (iniPath.isEmpty())
+        return QString();
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    return ini.value(QStringLiteral("USERINFOR/USERID")).toString().trimmed();
+}
+
+bool UpgradeCustomerColumns(Session& session)
+{
+    // A failed statement inside a transaction would spoil the rest of it on
+    // some servers; the upgrade runs only between commands.
+    if (session.inTransaction())
+        return false;
+    Statement marker(session,
+                     QStringLiteral("SELECT DISTINCT 코드, 코드명 FROM 공통기초코드 WHERE 구분 = 'QQ'"));
+    if (!marker.open() || marker.rowCount() > 0)
+        return false;
+
+    // One column per statement: the databases differ in how several are
+    // added at once. A column that is already there fails and is passed over.
+    for (const UpgradeColumn& u : kUpgradeColumns) {
+        Statement alter(session, QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                                     .arg(QString::fromUtf8(u.table), QString::fromUtf8(u.column),
+                                          QString::fromUtf8(u.type)));
+        alter.exec();
+    }
+    // Mark the upgrade done only when every column is there now.
+    QHash<QString, QStringList> byTable;
+    for (const UpgradeColumn& u : kUpgradeColumns)
+        byTable[QString::fromUtf8(u.table)] << QString::fromUtf8(u.column);
+    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+        Statement probe(session, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                                     .arg(it.value().join(QStringLiteral(", ")), it.key()));
+        if (!probe.open())
+            return true;
+    }
+    Statement insert(session, QStringLiteral("INSERT INTO 공통기초코드 (구분, 코드, 삭제구분, 코드명, 비고, "
+                                             "입력사번, 입력일) VALUES (:구분, :코드, :삭제구분, :코드명, "
+                                             ":비고, :입력사번, %1)")
+                                  .arg(session.dialect().nowExpr()));
+    insert.bindText(QStringLiteral("구분"), QStringLiteral("QQ"));
+    insert.bindText(QStringLiteral("코드"), QStringLiteral("1"));
+    insert.bindText(QStringLiteral("삭제구분"), QStringLiteral("R"));
+    insert.bindText(QStringLiteral("코드명"), QStringLiteral("UPDATE"));
+    insert.bindText(QStringLiteral("비고"), QStringLiteral("UPDATE"));
+    insert.bindText(QStringLiteral("입력사번"), QStringLiteral("SYSTEM"));
+    // Outside a transaction the row is kept at once: the upgrade never runs twice.
+    insert.exec();
+    return true;
+}
+
+CustomerRegistry::CustomerRegistry(Session& session, QString storeCode)
+    : m_session(session), m_store(std::move(storeCode))
+{}
+
+bool CustomerRegistry::loadList(QList<CustomerListEntry>* out)
+{
+    out->clear();
+    QStringList columns;
+    for (const TextColumn& t : kTextColumns)
+        columns << QStringLiteral("C.") + QString::fromUtf8(t.column);
+    Statement st(
+        m_session,
+        QStringLiteral(
+            "SELECT DISTINCT %1, C.구매금액,\n"
+            "       CASE C.성별 WHEN '0' THEN '남' WHEN '1' THEN '여' END AS 성별1,\n"
+            "       CASE C.생일구분 WHEN '0' THEN '양력' WHEN '1' THEN '음력' END AS 생일구분1,\n"
+            "       CASE C.DM발송지 WHEN '0' THEN '자택발송' WHEN '1' THEN '직장발송'\n"
+            "                       WHEN '2' THEN '미발송' END AS DM발송지1,\n"
+            "       M.거래처명, J.코드명\n"
+            "  FROM 공통고객정보 C\n"
+            "  LEFT JOIN 공통거래처마스터 M ON M.거래처구분 = 'M' AND M.거래처코드 = C.주거래처매장\n"
+            "  LEFT JOIN 공통기초코드 J ON J.구분 = 'JB' AND J.코드 = C.고객직업코드\n"
+            " WHERE C.주거래처매장 = :p_Maejang\n"
+            " ORDER BY C.성명, C.고객코드")
+            .arg(columns.join(QStringLiteral(", "))));
+    st.bindText(QStringLiteral("p_Maejang"), m_store);
+    if (!st.open()) {
+        m_lastError = st.lastError();
+        return false;
+    }
+    for (bool more = st.first(); more; more = st.next()) {
+        CustomerListEntry e;
+        for (const TextColumn& t : kTextColumns)
+            e.record.*t.field = st.text(QString::fromUtf8(t.column));
+        e.record.purchaseAmount = st.decimal(QStringLiteral("구매금액"));
+        e.sexText = st.text(QStringLiteral("성별1"));
+        e.calendarText = st.text(QStringLiteral("생일구분1"));
+        e.mailToText = st.text(QStringLiteral("DM발송지1"));
+        e.storeName = st.text(QStringLiteral("거래처명"));
+        out->append(e);
+    }
+    return true;
+}
+
+bool CustomerRegistry::storeItems(QStringList* out)
+{
+    out->clear();
+    Statement st(m_session, QStringLiteral("SELECT DISTINCT 거래처코드, 거래처약명 FROM 공통거래처마스터 "
+                                           "WHERE 거래처구분 = 'M' ORDER BY 거래처코드"));
+    if (!st.open()) {
+        m_lastError = st.lastError();
+        return false;
+    }
+    for (bool more = st.first(); more; more = st.next())
+        out->append(st.text(0) + QLatin1Char(':') + st.text(1));
+    return true;
+}
+
+bool CustomerRegistry::jobItems(QStringList* out)
+{
+    out->clear();
+    Statement st(m_session, QStringLiteral("SELECT DISTINCT 코드, 코드명 FROM 공통기초코드 "
+                                           "WHERE 구분 = 'JB' ORDER BY 코드명"));
+    if (!st.open()) {
+        m_lastError = st.lastError();
+        return false;
+    }
+    for (bool more = st.first(); more; more = st.next())
+        out->append(st.text(0) + QLatin1Char(':') + st.text(1));
+    return true;
+}
+
+bool CustomerRegistry::today(QString* out)
+{
+    Statement st(m_session, m_session.dialect().serverDateSelect(QStringLiteral("오늘")));
+    if (!st.open() || st.eof()) {
+        m_lastError = st.lastError();
+        return false;
+    }
+    *out = st.text(0);
+    return true;
+}
+
+std::optional<PostcodeRow> CustomerRegistry::postcode(const QString& code, bool* ok)
+{
+    *ok = true;
+    if (code.isEmpty())
+        return std::nullopt;
+    Statement st(m_session, QStringLiteral("SELECT 우편번호, 대도시도, 시구읍, 동면, 비고 FROM 공통우편번호 "
+                                           "WHERE 우편번호 = :p_우편번호"));
+    st.bindText(QStringLiteral("p_우편번호"), code);
+    if (!st.open()) {
+        m_lastError = st.lastError();
+        *ok = false;
+        return std::nullopt;
+    }
+    if (st.eof())
+        return std::nullopt;
+    return PostcodeRow{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+}
+
+bool CustomerRegistry::searchPostcodes(const QString& town, QList<PostcodeRow>* out)
+{
+    out->clear();
+    QString sql = QStringLiteral("SELECT 우편번호, 대도시도, 시구읍, 동면, 비고 FROM 공통우편번호");
+    if (!town.isEmpty())
+        sql += QStringLiteral(" WHERE SUBSTR(동면, 1, %1) = :p_동면").arg(town.size());
+    sql += QStringLiteral(" ORDER BY 우편번호");
+    Statement st(m_session, sql);
+    if (!town.isEmpty())
+        st.bindText(QStringLiteral("p_동면"), town);
+    if (!st.open()) {
+        m_lastError = st.lastError();
+        return false;
+    }
+    for (bool more = st.first(); more; more = st.next())
+        out->append(PostcodeRow{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)});
+    return true;
+}
+
+CustomerRegistry::Outcome CustomerRegistry::nextCode(QString* code)
+{
+    // The serial follows the store code and its hyphen.
+    const int prefix = static_cast<int>(m_store.size()) + 1;
+    Statement st(
+        m_session,
+        QStringLiteral("SELECT SUBSTR(고객코드, 1, %1) AS 접두, MAX(SUBSTR(고객코드, %2, 4)) AS 일련\n"
+                       "  FROM 공통고객정보\n"
+                       " WHERE 고객코드 BETWEEN :p_From AND :p_To\n"
+                       " GROUP BY SUBSTR(고객코드, 1, %1)")
+            .arg(prefix)
+            .arg(prefix + 1));
+    st.bindText(QStringLiteral("p_From"), m_store + QLatin1Char('-'));
+    st.bindText(QStringLiteral("p_To"), m_store + QStringLiteral("-ZZZZ"));
+    if (!st.open()) {
+        m_lastError = st.lastError();
+        return Outcome::Failed;
+    }
+    std::optional<int> highest;
+    if (!st.eof()) {
+        bool ok = false;
+        const int serial = st.text(1).toInt(&ok);
+        highest = ok ? serial : 0;
+    }
+    *code = NextCustomerCode(m_store, highest);
+    return code->isEmpty() ? Outcome::Exhausted : Outcome::Done;
+}
+
+bool CustomerRegistry::codeExists(const QString& code, bool* exists)
+{
+    Statement st(m_session, QStringLiteral("SELECT COUNT(*) FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
+    st.bindText(QStringLiteral("p_고객코드"), code);
+    if (!st.open())
+        return false;
+    *exists = st.integer(0) > 0;
+    return true;
+}
+
+bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId)
+{
+    QStringList columns;
+    for (const TextColumn& t : kTextColumns)
+        columns << QString::fromUtf8(t.column);
+    columns << QStringLiteral("입력사번") << QStringLiteral("구매금액") << QStringLiteral("자택대도시도")
+            << QStringLiteral("직장대도시도") << QStringLiteral("자택시구읍") << QStringLiteral("직장시구읍");
+    QStringList params;
+    for (const QString& column : std::as_const(columns))
+        params << QLatin1Char(':') + column;
+    Statement st(m_session, QStringLiteral("INSERT INTO 공통고객정보 (%1, 입력일) VALUES (%2, %3)")
+                                .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")),
+                                     m_session.dialect().nowExpr()));
+
+    // The regions come from the postcodes; a postcode that is not in the
+    // table leaves them empty.
+    bool ok = true;
+    const std::optional<PostcodeRow> home = postcode(c.homePostcode, &ok);
+    if (!ok)
+        return false;
+    const std::optional<PostcodeRow> work = postcode(c.workPostcode, &ok);
+    if (!ok)
+        return false;
+
+    for (const TextColumn& t : kTextColumns)
+        st.bindText(QString::fromUtf8(t.column), c.*t.field);
+    st.bindText(QStringLiteral("주거래처매장"), m_store.trimmed());
+    st.bindText(QStringLiteral("DM발송지"), c.mailTo.isEmpty() ? QStringLiteral("2") : c.mailTo);
+    st.bindText(QStringLiteral("입력사번"), operatorId);
+    st.bindDecimal(QStringLiteral("구매금액"), c.purchaseAmount);
+    st.bindText(QStringLiteral("자택대도시도"), home ? home->city : QString());
+    st.bindText(QStringLiteral("자택시구읍"), home ? home->district : QString());
+    st.bindText(QStringLiteral("직장대도시도"), work ? work->city : QString());
+    st.bindText(QStringLiteral("직장시구읍"), work ? work->district : QString());
+    if (!st.exec()) {
+        m_lastError = st.lastError();
+        return false;
+    }
+    return true;
+}
+
+CustomerRegistry::Outcome CustomerRegistry::save(const CustomerRecord& customer, bool isNew,
+                                                 const QString& operatorId, QString* savedCode)
+{
+    CustomerRecord c = customer;
+    c.code = c.code.trimmed();
+    for (int round = 0; round < 100; ++round) {
+        if (!m_session.begin()) {
+            m_lastError = m_session.lastError();
+            return Outcome::Failed;
+        }
+        if (!isNew) {
+            Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
+            del.bindText(QStringLiteral("p_고객코드"), c.code);
+            if (!del.exec()) {
+                m_lastError = del.lastError();
+                m_session.rollback();
+                return Outcome::Failed;
+            }
+        }
+        if (insert(c, operatorId)) {
+            if (!m_session.commit()) {
+                m_lastError = m_session.lastError();
+                m_session.rollback();
+                return Outcome::Failed;
+            }
+            *savedCode = c.code;
+            return Outcome::Done;
+        }
+        m_session.rollback();
+        // A new customer whose code another counter stored meanwhile takes
+        // the next free serial; any other failure ends the save.
+        bool taken = false;
+        if (!isNew || !codeExists(c.code, &taken) || !taken)
+            return Outcome::Failed;
+        const Outcome next = nextCode(&c.code);
+        if (next != Outcome::Done)
+            return next;
+    }
+    return Outcome::Failed;
+}
+
+CustomerRegistry::Outcome CustomerRegistry::remove(const QString& code)
+{
+    if (!m_session.begin()) {
+        m_lastError = m_session.lastError();
+        return Outcome::Failed;
+    }
+    Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
+    del.bindText(QStringLiteral("p_고객코드"), code.trimmed());
+    if (!del.exec() || !m_session.commit()) {
+        m_lastError = del.lastError().isEmpty() ? m_session.lastError() : del.lastError();
+        m_session.rollback();
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+} // namespace pos::customers

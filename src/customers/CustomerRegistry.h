@@ -1,0 +1,160 @@
+#pragma once
+
+#include "db/Fixed4.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pos::db {
+class Session;
+}
+
+namespace pos::customers {
+
+// One loyalty customer as the registration screen edits it, every value as
+// it is stored in 공통고객정보: codes as their first character (or the text
+// before the colon), dates as yyyymmdd, phone numbers and postcodes as digits.
+struct CustomerRecord
+{
+    QString code;              // 고객코드: store code, "-", four-digit serial
+    QString name;              // 성명
+    QString residentNumber;    // 주민등록번호, 13 digits
+    QString mainStore;         // 주거래처매장
+    db::Fixed4 purchaseAmount; // 구매금액
+    QString status;            // 고객상태: '0' joined, '1' withdrawn, '9' withdrawn on own request
+    QString joinDate;          // 가입일자
+    QString leaveDate;         // 탈퇴일자
+    QString sex;               // 성별: '0' male, '1' female
+    QString birthDate;         // 생년월일
+    QString birthCalendar;     // 생일구분: '0' solar, '1' lunar
+    QString grade;             // 고객등급: 'A' .. 'F'
+    QString weddingDate;       // 결혼일자
+    QString spouseName;        // 배우자성명
+    QString spouseBirthDate;   // 배우자생년월일
+    QString spouseCalendar;    // 배우자생일구분
+    QString mailTo;            // DM발송지: '0' home, '1' office, '2' no mail
+    QString homePhone;         // 자택전화번호
+    QString mobilePhone;       // 이동전화번호
+    QString jobCode;           // 고객직업코드
+    QString workplace;         // 직장명
+    QString workPhone;         // 직장전화번호
+    QString sizeCode;          // 사이즈코드
+    QString homePostcode;      // 자택우편번호
+    QString homeAddress1;      // 자택주소1: "대도시도 시구읍 동면" of the postcode
+    QString homeAddress2;      // 자택주소2
+    QString workPostcode;      // 직장우편번호
+    QString workAddress1;      // 직장주소1
+    QString workAddress2;      // 직장주소2
+    QString email;             // 이메일
+    QString remark;            // 비고
+};
+
+// A row of the screen's customer list: the record with the decoded texts and
+// the names of its store and job.
+struct CustomerListEntry
+{
+    CustomerRecord record;
+    QString sexText;      // "남", "여"
+    QString calendarText; // "양력", "음력"
+    QString mailToText;   // "자택발송", "직장발송", "미발송"
+    QString storeName;    // 거래처명 of the main store
+};
+
+// A row of 공통우편번호.
+struct PostcodeRow
+{
+    QString code;     // 우편번호
+    QString city;     // 대도시도
+    QString district; // 시구읍
+    QString town;     // 동면
+    QString remark;   // 비고
+    // "대도시도 시구읍 동면", as address line 1 shows it.
+    QString address() const;
+};
+
+// What stops a save before anything is written: the column whose box is at
+// fault (the screen puts the focus there) and the clerk's message.
+struct CustomerInputProblem
+{
+    QString column;
+    QString message;
+    QString caption;
+};
+
+// The checks a customer passes before it is saved: the required code, name
+// and sex, then lengths that would not fit the table, dates that are no
+// dates and a resident number that is not 13 digits.
+std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& customer);
+
+// The code after the highest serial of a store ("A1001-0001" when the store
+// has none). Empty when the serials are used up (past 9999).
+QString NextCustomerCode(const QString& storeCode, std::optional<int> highestSerial);
+
+// "8503121234567" shows as "850312-1******": the first seven digits, then stars.
+QString MaskResidentNumber(const QString& digits);
+
+// The operator id stored with every customer: key USERID of section
+// USERINFOR in the operator INI file; empty when the file or key is missing.
+QString ReadOperatorId(const QString& iniPath);
+
+// A database made before the customer status, withdrawal, region and point
+// columns existed gets them, once: a row of group 'QQ' in 공통기초코드 marks
+// the upgrade done. The marker is written only when the columns are all
+// there afterwards, so a failed upgrade is tried again next time. Failures
+// are silent. Returns true when the upgrade ran.
+bool UpgradeCustomerColumns(db::Session& session);
+
+// Reads and writes the signed-on store's customers.
+class CustomerRegistry
+{
+public:
+    CustomerRegistry(db::Session& session, QString storeCode);
+
+    enum class Outcome
+    {
+        Done,
+        Exhausted, // no serial left for a new code
+        Failed,    // database error: see lastError()
+    };
+
+    // The store's customers ordered by name.
+    bool loadList(QList<CustomerListEntry>* out);
+    // "code:short name" of every store; "code:name" of every job code.
+    bool storeItems(QStringList* out);
+    bool jobItems(QStringList* out);
+    // The database's current date, yyyymmdd.
+    bool today(QString* out);
+
+    // The postcode row of a code (nullopt when there is none; *ok false on a
+    // database error).
+    std::optional<PostcodeRow> postcode(const QString& code, bool* ok);
+    // Rows whose 동면 begins with `town`; every row when `town` is empty.
+    bool searchPostcodes(const QString& town, QList<PostcodeRow>* out);
+
+    // The next free code of the store (not reserved: see save()).
+    Outcome nextCode(QString* code);
+
+    // Registers a customer in one transaction. A replace (a customer chosen
+    // from the list) deletes the row of its code and inserts it again. A new
+    // customer is only inserted: when another counter stored its code
+    // meanwhile, it takes the next free serial, and *savedCode tells which
+    // code it got. 포인트 and 대도시도 return to their defaults.
+    Outcome save(const CustomerRecord& customer, bool isNew, const QString& operatorId, QString* savedCode);
+    // Deletes a customer in one transaction.
+    Outcome remove(const QString& code);
+
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    bool insert(const CustomerRecord& customer, const QString& operatorId);
+    bool codeExists(const QString& code, bool* exists);
+
+    db::Session& m_session;
+    QString m_store;
+    QString m_lastError;
+};
+
+} // namespace pos::customers

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "customers/CustomerRegistry.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+namespace pos::app {
+struct AppServices;
+class DateEdit;
+class UpperLineEdit;
+} // namespace pos::app
+
+namespace pos::customers {
+
+class ResidentNumberEdit;
+
+// 고객 등록: the signed-on store's loyalty customers. The list shows them by
+// name; choosing one fills the boxes, the new-code button starts a new
+// customer under the store's next code, "등록[F3]" stores the boxes (a new
+// customer, or a replacement of the one chosen) and "삭제[F4]" removes it.
+class TZZ00130AForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TZZ00130AForm(app::AppServices& services, QWidget* parent = nullptr);
+
+    // The boxes as a customer record, as registering reads them.
+    CustomerRecord record() const;
+    // Whether the boxes hold a new customer (a code from the new-code button)
+    // rather than one chosen from the list.
+    bool isNewCustomer() const { return m_isNew; }
+    const QString& operatorId() const { return m_operatorId; }
+
+    // The commands, as their buttons and keys run them.
+    void newCode();
+    void registerCustomer();
+    void deleteCustomer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBoxes();
+    void loadList();
+    // Shows list row `row` in the boxes.
+    void showRow(int row);
+    void moveToCode(const QString& code);
+    void clearBoxes();
+    void fillBoxes(const CustomerRecord& c);
+    bool handleKey(QObject* watched, QKeyEvent* event);
+    void enterStep(QWidget* box);
+    void postcodeLeft(bool office);
+    void searchPostcode(bool office);
+    void takePostcode(int row);
+    void fillAddress(bool office, const PostcodeRow& row);
+    void leaveDateEntered(bool backwards);
+    QString statusCode() const;
+    void readError(const QString& error);
+    void failWrite(const QString& text);
+
+    app::AppServices& m_services;
+    CustomerRegistry m_registry;
+    QString m_operatorId;
+    QString m_today;
+    QList<CustomerListEntry> m_entries;
+    QList<PostcodeRow> m_postcodes;
+    QChar m_postcodeMode = QLatin1Char('H');
+    bool m_isNew = false;
+    bool m_loading = false;
+
+    QTableWidget* m_list;
+    QTableWidget* m_postcodeList;
+    app::UpperLineEdit* m_code;
+    QToolButton* m_newCode;
+    QLineEdit* m_name;
+    ResidentNumberEdit* m_resident;
+    QComboBox* m_mainStore;
+    QLineEdit* m_amount;
+    QComboBox* m_status;
+    app::DateEdit* m_joinDate;
+    app::DateEdit* m_leaveDate;
+    QComboBox* m_sex;
+    app::DateEdit* m_birthDate;
+    QComboBox* m_birthCalendar;
+    QComboBox* m_grade;
+    app::DateEdit* m_weddingDate;
+    QLineEdit* m_spouseName;
+    app::DateEdit* m_spouseBirthDate;
+    QComboBox* m_spouseCalendar;
+    QComboBox* m_mailTo;
+    QLineEdit* m_homePhone;
+    QLineEdit* m_mobilePhone;
+    QComboBox* m_job;
+    QLineEdit* m_workplace;
+    QLineEdit* m_workPhone;
+    QLineEdit* m_size;
+    QLineEdit* m_homePostcode;
+    QLineEdit* m_homeAddress1;
+    QLineEdit* m_homeAddress2;
+    QLineEdit* m_workPostcode;
+    QLineEdit* m_workAddress1;
+    QLineEdit* m_workAddress2;
+    QLineEdit* m_email;
+    QLineEdit* m_remark;
+    QPushButton* m_register;
+    QPushButton* m_delete;
+    QPushButton* m_close;
+    // The box of each column, for the focus after a failed check.
+    QHash<QString, QWidget*> m_boxOf;
+};
+
+} // namespace pos::customers

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ScreenTest.h"
+
+#include "customers/CustomerRegistry.h"
+
+#include <QTest>
+
+// Two stores, a few postcodes and job codes, and a helper for stored
+// customers.
+class CustomerTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        addStore(QStringLiteral("A1001"), QStringLiteral("롯데백화점 본점"));
+        addStore(QStringLiteral("A1002"), QStringLiteral("신세계 강남점"));
+        for (const auto& [code, city, district, town, remark] : std::initializer_list<
+                 std::tuple<const char*, const char*, const char*, const char*, const char*>>{
+                 {"100011", "서울특별시", "중구", "남대문로", "남대문로 81"},
+                 {"135090", "서울특별시", "강남구", "삼성동", "테헤란로 517"},
+                 {"135091", "서울특별시", "강남구", "삼성2동", "봉은사로 524"},
+                 {"463400", "경기도", "성남시 분당구", "삼평동", "판교역로 235"}})
+            insertRow(QStringLiteral("공통우편번호"), {"우편번호", "대도시도", "시구읍", "동면", "비고"},
+                      {code, city, district, town, remark});
+        for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"01", "회사원"}, {"02", "자영업"}, {"05", "주부"}})
+            insertRow(QStringLiteral("공통기초코드"), {"구분", "코드", "코드명"}, {"JB", code, name});
+    }
+
+    // A stored customer with the columns a test cares about.
+    void addCustomer(const QString& code, const QString& name, const QString& store = QStringLiteral("A1001"),
+                     const QStringList& columns = {}, const QList<pos::db::SqlValue>& values = {})
+    {
+        QStringList c = {QStringLiteral("고객코드"), QStringLiteral("성명"), QStringLiteral("주거래처매장")};
+        QList<pos::db::SqlValue> v = {code, name, store};
+        c << columns;
+        v << values;
+        insertRow(QStringLiteral("공통고객정보"), c, v);
+    }
+
+    // Types text key by key; Hangul arrives as the text of a key event, as
+    // an input method commits it.
+    static void typeKeys(QWidget* box, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(box, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    static QString digitsOnly(const QString& text)
+    {
+        QString d;
+        for (const QChar c : text)
+            if (c.isDigit())
+                d += c;
+        return d;
+    }
+
+    QString column(const QString& code, const QString& column)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM 공통고객정보 WHERE 고객코드 = '%2'").arg(column, code));
+    }
+};
