@@ -4,6 +4,7 @@
 #include "db/Messages.h"
 #include "db/Session.h"
 #include "db/Statement.h"
+#include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 
 #include <QRegularExpression>
@@ -76,27 +77,22 @@ EnvironmentSettings::Result EnvironmentSettings::save(const QString& store, cons
 
     const QList<SettingRow>& rows = EditedSettingRows();
     QStringList codes;
-    QStringList tuples;
-    for (int i = 0; i < rows.size(); ++i) {
-        codes << QLatin1Char('\'') + rows[i].code + QLatin1Char('\''); // constants of this file
-        tuples << QStringLiteral("(:p_매장코드, :p_구분%1, :p_Value%1, :p_설정명%1)").arg(i);
-    }
+    for (int i = 0; i < rows.size(); ++i)
+        codes << QStringLiteral(":p_구분%1").arg(i);
     // Only the codes written again are deleted: head office's rows (such as
     // '11', without which transfers out cannot open) stay.
     Statement remove(m_session,
                      QStringLiteral("DELETE FROM 환경설정 WHERE 매장코드 = :p_매장코드 AND 구분 IN (%1)")
                          .arg(codes.join(QStringLiteral(", "))));
     remove.bindText(QStringLiteral("p_매장코드"), store);
-    Statement insert(m_session,
-                     QStringLiteral("INSERT INTO 환경설정 (매장코드, 구분, 설정값1, 설정명) VALUES ") +
-                         tuples.join(QStringLiteral(", ")));
-    insert.bindText(QStringLiteral("p_매장코드"), store);
-    for (int i = 0; i < rows.size(); ++i) {
-        insert.bindText(QStringLiteral("p_구분%1").arg(i), rows[i].code);
-        insert.bindText(QStringLiteral("p_Value%1").arg(i), values.value(rows[i].code));
-        insert.bindText(QStringLiteral("p_설정명%1").arg(i), rows[i].label);
-    }
-    if (!m_session.begin() || !remove.exec() || !insert.exec() || !m_session.commit()) {
+    for (int i = 0; i < rows.size(); ++i)
+        remove.bindText(QStringLiteral("p_구분%1").arg(i), rows[i].code);
+    MultiRowInserter insert(m_session, QStringLiteral("환경설정"),
+                            {QStringLiteral("매장코드"), QStringLiteral("구분"), QStringLiteral("설정값1"),
+                             QStringLiteral("설정명")});
+    for (const SettingRow& row : rows)
+        insert.add({store, row.code, values.value(row.code), row.label});
+    if (!m_session.begin() || !remove.exec() || !insert.flush() || !m_session.commit()) {
         RecoverFromWriteError(m_session, m_messages, kSaveCancelled);
         return Result::Failed;
     }
