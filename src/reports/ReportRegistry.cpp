@@ -1,5 +1,6 @@
 #include "reports/ReportRegistry.h"
 
+#include "reports/CustomerReports.h"
 #include "reports/DailySettlement.h"
 
 using namespace pos::db;
@@ -16,6 +17,12 @@ template <typename Builder> std::unique_ptr<ReportBuilder> make()
 // One line per report.
 const ReportEntry kReports[] = {
     {"POS2010R", "일일 매장 정산서 [ POS2010R ]", ReportDateKind::Day, make<DailySettlementReport>},
+    {"POS2060R", "고객별 구매 현황 [ POS2060R ]", ReportDateKind::Period, make<CustomerPurchasesReport>,
+     "--date 구매기간(yyyymmdd~yyyymmdd)  --choose 구매건수|구매수량|구매금액 (기본 구매금액)"},
+    {"POS2070R", "고객 구매 원장 [ POS2070R ]", ReportDateKind::Period, make<CustomerLedgerReport>,
+     "--date 구매기간(yyyymmdd~yyyymmdd)  --option 고객코드=고객번호"},
+    {"POS2080R", "고객 LIST [ POS2080R ]", ReportDateKind::None, make<CustomerListReport>,
+     "--choose 고객번호순|고객성명순 (기본 고객번호순)"},
 };
 
 } // namespace
