@@ -13,6 +13,8 @@
 #include "settings/TPOS1140MForm.h"
 #include "stock/TPOS1020MForm.h"
 #include "stock/TPOS1030MForm.h"
+#include "stock/TPOS1040MForm.h"
+#include "stock/TPOS1050MForm.h"
 #include "stock/TPOS1060MForm.h"
 
 #include <QHash>
@@ -30,6 +32,8 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
     static const QHash<QString, Maker> screens = {
         {QStringLiteral("TPOS1020MForm"), [](AppServices& s) { return new TPOS1020MForm(s); }},
         {QStringLiteral("TPOS1030MForm"), [](AppServices& s) { return new TPOS1030MForm(s); }},
+        {QStringLiteral("TPOS1040MForm"), [](AppServices& s) { return new TPOS1040MForm(s); }},
+        {QStringLiteral("TPOS1050MForm"), [](AppServices& s) { return new TPOS1050MForm(s); }},
         {QStringLiteral("TPOS1060MForm"), [](AppServices& s) { return new TPOS1060MForm(s); }},
         {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
         {QStringLiteral("TZZ00130AForm"), [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
