@@ -2,6 +2,7 @@
 
 #include "reports/CustomerReports.h"
 #include "reports/DailySettlement.h"
+#include "reports/PeerSalesStatus.h"
 
 using namespace pos::db;
 
@@ -17,6 +18,8 @@ template <typename Builder> std::unique_ptr<ReportBuilder> make()
 // One line per report.
 const ReportEntry kReports[] = {
     {"POS2010R", "일일 매장 정산서 [ POS2010R ]", ReportDateKind::Day, make<DailySettlementReport>},
+    {"POS2030R", "동업계 현황 [ POS2030R ]", ReportDateKind::Period, make<PeerSalesStatusReport>,
+     "--date 매출기간(yyyymmdd~yyyymmdd)  --choose 전체|일자별 (기본 전체)  --choose 정상순|합계순 (기본 정상순)"},
     {"POS2060R", "고객별 구매 현황 [ POS2060R ]", ReportDateKind::Period, make<CustomerPurchasesReport>,
      "--date 구매기간(yyyymmdd~yyyymmdd)  --choose 구매건수|구매수량|구매금액 (기본 구매금액)"},
     {"POS2070R", "고객 구매 원장 [ POS2070R ]", ReportDateKind::Period, make<CustomerLedgerReport>,
