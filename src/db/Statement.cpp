@@ -145,30 +145,16 @@ void Statement::setSql(const QString& sql)
 
 void Statement::store(const QString& name, const Value& v)
 {
-    auto it = m_values.find(name);
-    if (it != m_values.end()) {
-        *it = v;
-        return;
-    }
-    // Names match without regard to case, as the database's own parameters do.
-    for (auto i = m_values.begin(); i != m_values.end(); ++i) {
-        if (i.key().compare(name, Qt::CaseInsensitive) == 0) {
-            m_values.erase(i);
-            break;
-        }
-    }
-    m_values.insert(name, v);
+    // Names match without regard to case, as the database's own parameters
+    // do: values are kept under the case-folded name, so that a statement of
+    // thousands of parameters (a multi-row insert) binds each in constant time.
+    m_values.insert(name.toCaseFolded(), v);
 }
 
 const Statement::Value* Statement::findValue(const QString& name) const
 {
-    const auto it = m_values.constFind(name);
-    if (it != m_values.cend())
-        return &*it;
-    for (auto i = m_values.cbegin(); i != m_values.cend(); ++i)
-        if (i.key().compare(name, Qt::CaseInsensitive) == 0)
-            return &*i;
-    return nullptr;
+    const auto it = m_values.constFind(name.toCaseFolded());
+    return it != m_values.cend() ? &*it : nullptr;
 }
 
 void Statement::bindText(const QString& name, const QString& value)
