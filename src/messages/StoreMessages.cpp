@@ -138,11 +138,12 @@ MessageOutcome MessageStore::save(const MessageKey& key, const QStringList& line
     if (!m_session.begin() || !lockSender(key.sender) || !deleteLines(key))
         return fail();
     if (!lines.isEmpty()) {
-        TableInserter insert(m_session, QStringLiteral("메세지자료"),
-                             {"매장코드", "전송구분", "전송일자", "전송매장", "순번", "전송내용", "상태"});
+        MultiRowInserter insert(m_session, QStringLiteral("메세지자료"),
+                                {"매장코드", "전송구분", "전송일자", "전송매장", "순번", "전송내용", "상태"});
         for (int i = 0; i < lines.size(); ++i)
-            if (!insert.insert({key.sender, "1", key.date, key.recipient, i + 1, lines[i], "0"}))
-                return fail();
+            insert.add({key.sender, "1", key.date, key.recipient, i + 1, lines[i], "0"});
+        if (!insert.flush())
+            return fail();
     }
     if (!m_session.commit())
         return fail();

@@ -199,14 +199,16 @@ bool PeerSalesStore::replaceDate(const QString& date, const QList<PeerAmount>& a
     }
     if (amounts.isEmpty())
         return true;
-    TableInserter insert(m_session, QStringLiteral("영업타사일매출"),
-                         {"판매일자", "매장코드", "동업계브랜드", "판매구분", "매출금액", "입력사번"},
-                         {"입력일"});
+    // The whole date in as few statements as the database allows.
+    MultiRowInserter insert(m_session, QStringLiteral("영업타사일매출"),
+                            {"판매일자", "매장코드", "동업계브랜드", "판매구분", "매출금액", "입력사번"},
+                            {"입력일"});
     for (const PeerAmount& a : amounts)
-        if (!insert.insert({date, m_store, a.brandCode, QString(a.saleType), a.amount, m_store})) {
-            *error = insert.lastError();
-            return false;
-        }
+        insert.add({date, m_store, a.brandCode, QString(a.saleType), a.amount, m_store});
+    if (!insert.flush()) {
+        *error = insert.lastError();
+        return false;
+    }
     return true;
 }
 
@@ -228,7 +230,8 @@ SaveOutcome PeerSalesStore::saveFollowed(const QList<PeerBrand>& brands)
     if (!remove.exec())
         return fail();
     if (!brands.isEmpty()) {
-        TableInserter insert(m_session, QStringLiteral("동업계코드"), {"매장코드", "동업계코드", "동업계명"});
+        MultiRowInserter insert(m_session, QStringLiteral("동업계코드"),
+                                {"매장코드", "동업계코드", "동업계명"});
         // A brand listed twice (its stored name differs from the basic code's)
         // is stored once, under the first marked name.
         QSet<QString> codes;
@@ -236,9 +239,10 @@ SaveOutcome PeerSalesStore::saveFollowed(const QList<PeerBrand>& brands)
             if (codes.contains(b.code))
                 continue;
             codes.insert(b.code);
-            if (!insert.insert({m_store, b.code, b.name}))
-                return fail();
+            insert.add({m_store, b.code, b.name});
         }
+        if (!insert.flush())
+            return fail();
     }
     if (!m_session.commit())
         return fail();
