@@ -1,0 +1,221 @@
+// pos-admin: creates the schema, the demo and synthetic data, and runs
+// reports headless. Every failure is one line on standard error and a
+// non-zero exit.
+#include "AdminCommands.h"
+#include "Generator.h"
+
+#include "db/DemoData.h"
+#include "db/Schema.h"
+#include "db/Session.h"
+#include "db/Settings.h"
+
+#include <QDate>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <functional>
+#include <map>
+
+using namespace pos::db;
+
+int RunReportCommand(AdminContext& ctx); // AdminReport.cpp
+namespace pos::update {                  // AdminRelease.cpp
+int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunReleaseCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+} // namespace pos::update
+
+QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
+{
+    const int i = args.indexOf(name);
+    if (i >= 0 && i + 1 < args.size())
+        return args[i + 1];
+    for (const QString& a : args)
+        if (a.startsWith(name + QLatin1Char('=')))
+            return a.mid(name.size() + 1);
+    return fallback;
+}
+
+bool hasFlag(const QStringList& args, const QString& name)
+{
+    return args.contains(name);
+}
+
+namespace {
+
+const char* kUsage =
+    "사용법: pos-admin <init|demo|generate|report> --db URL [옵션]\n"
+    "  init      --db URL [--force]        스키마를 만듭니다\n"
+    "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
+    "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
+    "                                      벤치마크용 대량 자료를 만듭니다\n"
+    "  report    ID --db URL --store CODE --date yyyymmdd --out FILE(.csv|.xlsx|.pdf)\n"
+    "                                      보고서를 화면 없이 만들어 파일로 씁니다\n"
+    "  keygen    --out PREFIX              배포 서명 키 PREFIX.key, PREFIX.pub 를 만듭니다\n"
+    "  release   --key PREFIX.key --program NAME --out DIR FILE...\n"
+    "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n";
+
+bool positiveInt(const QString& text, int* out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v <= 0)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Creates the schema (dropping an existing one with --force) and runs `fill`
+// in the same transaction, so a failure leaves the database as it was.
+int createSchema(AdminContext& ctx, const std::function<bool(QString*)>& fill)
+{
+    const bool force = hasFlag(ctx.args, QStringLiteral("--force"));
+    const bool exists = SchemaExists(ctx.session);
+    if (exists && !force) {
+        ctx.err << "이미 스키마가 있는 데이터베이스입니다. 다시 만들려면 --force 를 붙이세요." << Qt::endl;
+        return 1;
+    }
+    QString error;
+    if (!ctx.session.begin()) {
+        ctx.err << "트랜잭션을 시작할 수 없습니다: " << ctx.session.lastError().simplified() << Qt::endl;
+        return 1;
+    }
+    if (!ApplySchemaStatements(ctx.session, exists, &error) || (fill && !fill(&error))) {
+        ctx.session.rollback();
+        ctx.err << "실패했습니다: " << error.simplified() << Qt::endl;
+        return 1;
+    }
+    if (!ctx.session.commit()) {
+        ctx.err << "저장하지 못했습니다: " << ctx.session.lastError().simplified() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int cmdInit(AdminContext& ctx)
+{
+    const int rc = createSchema(ctx, {});
+    if (rc == 0)
+        ctx.out << "스키마를 만들었습니다: " << SchemaTables().size() << "개 테이블" << Qt::endl;
+    return rc;
+}
+
+int cmdDemo(AdminContext& ctx)
+{
+    QDate today = QDate::currentDate();
+    const QString date = optionValue(ctx.args, QStringLiteral("--today"));
+    if (!date.isEmpty()) {
+        today = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+        if (!today.isValid()) {
+            ctx.err << "날짜가 올바르지 않습니다: " << date << Qt::endl;
+            return 2;
+        }
+    }
+    const int rc = createSchema(ctx, [&](QString* e) { return FillDemoData(ctx.session, today, e); });
+    if (rc == 0) {
+        ctx.out << "시연 자료를 만들었습니다. 매장 코드와 비밀번호:";
+        for (const DemoStore& s : kDemoStores)
+            ctx.out << " " << s.code << "/" << s.password;
+        ctx.out << Qt::endl;
+    }
+    return rc;
+}
+
+int cmdGenerate(AdminContext& ctx)
+{
+    GeneratorOptions o;
+    struct IntOption
+    {
+        const char* name;
+        int* target;
+    };
+    int seed = 42;
+    for (const IntOption& opt : {IntOption{"--stores", &o.stores}, IntOption{"--styles", &o.styles},
+                                 IntOption{"--days", &o.days}, IntOption{"--seed", &seed}}) {
+        const QString v = optionValue(ctx.args, QString::fromLatin1(opt.name));
+        if (!v.isEmpty() && !positiveInt(v, opt.target)) {
+            ctx.err << opt.name << " 에는 양의 정수를 주세요: " << v << Qt::endl;
+            return 2;
+        }
+    }
+    o.seed = static_cast<quint32>(seed);
+    o.endDate = optionValue(ctx.args, QStringLiteral("--end"));
+    if (!o.endDate.isEmpty() && !QDate::fromString(o.endDate, QStringLiteral("yyyyMMdd")).isValid()) {
+        ctx.err << "--end 날짜가 올바르지 않습니다: " << o.endDate << Qt::endl;
+        return 2;
+    }
+    const int rc = createSchema(ctx, {});
+    if (rc != 0)
+        return rc;
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    auto progress = [&](const QString& line) { ctx.out << line << Qt::endl; };
+    if (!GenerateData(ctx.session, o, progress, &error)) {
+        ctx.err << "자료 생성에 실패했습니다: " << error.simplified() << Qt::endl;
+        return 1;
+    }
+    ctx.out << "완료: " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Reports are drawn (PDF) without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Charts beside reports draw through graphics widgets: a widget application, offscreen.
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        (args.isEmpty() ? err : out) << kUsage;
+        return args.isEmpty() ? 2 : 0;
+    }
+    // Releases are made from files alone, without a database.
+    if (args[0] == QLatin1String("keygen"))
+        return pos::update::RunKeygenCommand(args.mid(1), out, err);
+    if (args[0] == QLatin1String("release"))
+        return pos::update::RunReleaseCommand(args.mid(1), out, err);
+    const std::map<QString, std::function<int(AdminContext&)>> commands = {
+        {QStringLiteral("init"), cmdInit},
+        {QStringLiteral("demo"), cmdDemo},
+        {QStringLiteral("generate"), cmdGenerate},
+        {QStringLiteral("report"), RunReportCommand},
+    };
+    const auto cmd = commands.find(args[0]);
+    if (cmd == commands.end()) {
+        err << "알 수 없는 명령입니다: " << args[0] << " (init, demo, generate, report)" << Qt::endl;
+        return 2;
+    }
+    const QStringList rest = args.mid(1);
+    if (optionValue(rest, QStringLiteral("--db")).isEmpty() && !rest.contains(QStringLiteral("--config"))) {
+        err << "--db URL 이 필요합니다 (예: sqlite:demo.db, postgresql://user@host:5432/pos)" << Qt::endl;
+        return 2;
+    }
+    Settings settings;
+    QString error;
+    if (!Settings::load(rest, &settings, &error)) {
+        err << error << Qt::endl;
+        return 2;
+    }
+    if (settings.db.driver == QLatin1String("QSQLITE")) {
+        const QFileInfo fi(settings.db.name);
+        if (!QDir().mkpath(fi.absolutePath())) {
+            err << "폴더를 만들 수 없습니다: " << fi.absolutePath() << Qt::endl;
+            return 1;
+        }
+    }
+    Session session;
+    if (!session.connect(settings.db)) {
+        err << "데이터베이스에 연결할 수 없습니다 (" << settings.db.displayUrl()
+            << "): " << session.lastError().simplified() << Qt::endl;
+        return 1;
+    }
+    AdminContext ctx{rest, session, out, err};
+    return cmd->second(ctx);
+}
