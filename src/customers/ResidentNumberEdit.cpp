@@ -26,13 +26,13 @@ ResidentNumberEdit::ResidentNumberEdit(QWidget* parent) : QLineEdit(parent)
 
 QString ResidentNumberEdit::value() const
 {
-    return hasFocus() ? digitsOf(text()) : m_digits;
+    return isReadOnly() ? m_digits : digitsOf(text());
 }
 
 void ResidentNumberEdit::setValue(const QString& digits)
 {
     m_digits = digitsOf(digits).left(13);
-    if (hasFocus())
+    if (!isReadOnly())
         showEditable();
     else
         showMasked();
@@ -40,6 +40,7 @@ void ResidentNumberEdit::setValue(const QString& digits)
 
 void ResidentNumberEdit::showEditable()
 {
+    setReadOnly(false);
     setInputMask(QStringLiteral("000000-0000000;_"));
     setText(m_digits);
     setCursorPosition(0);
@@ -49,6 +50,9 @@ void ResidentNumberEdit::showMasked()
 {
     setInputMask(QString());
     setText(MaskResidentNumber(m_digits));
+    // The stars are not digits to edit: the number is typed only in the
+    // editing state.
+    setReadOnly(true);
 }
 
 void ResidentNumberEdit::focusInEvent(QFocusEvent* event)
@@ -59,7 +63,8 @@ void ResidentNumberEdit::focusInEvent(QFocusEvent* event)
 
 void ResidentNumberEdit::focusOutEvent(QFocusEvent* event)
 {
-    m_digits = digitsOf(text());
+    if (!isReadOnly())
+        m_digits = digitsOf(text());
     QLineEdit::focusOutEvent(event);
     showMasked();
 }

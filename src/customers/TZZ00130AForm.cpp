@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,6 +103,9 @@ TZZ00130AForm::TZZ00130AForm(AppServices& services, QWidget* parent)
     SelectComboByText(m_mainStore);
     UpgradeCustomerColumns(m_services.session);
     loadList();
+    // The first customer, if any, fills the boxes.
+    if (!m_entries.isEmpty())
+        moveToCode(m_entries.first().record.code);
     if (m_entries.isEmpty())
         m_newCode->setFocus();
     else
@@ -646,6 +650,12 @@ void TZZ00130AForm::fillAddress(bool office, const PostcodeRow& row)
     QLineEdit* line2 = office ? m_workAddress2 : m_homeAddress2;
     line2->setText(row.remark);
     line2->setFocus(Qt::OtherFocusReason);
+    // The clerk goes on typing the rest of the address behind the street,
+    // also when the box was reached by Tab (which selects its text).
+    QTimer::singleShot(0, line2, [line2] {
+        line2->deselect();
+        line2->end(false);
+    });
 }
 
 void TZZ00130AForm::postcodeLeft(bool office)

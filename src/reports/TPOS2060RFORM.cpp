@@ -40,7 +40,7 @@ TPOS2060RFORM::TPOS2060RFORM(AppServices& services, QWidget* parent)
     for (const QString& item : CustomerPurchasesReport::rankChoices()) {
         auto* r = new QRadioButton(item, this);
         r->setObjectName(QStringLiteral("rank") + item);
-        r->setChecked(item == QLatin1String("구매금액"));
+        r->setChecked(item == QStringLiteral("구매금액"));
         selectorBar()->addWidget(r);
         m_ranks << r;
     }

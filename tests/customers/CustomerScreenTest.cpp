@@ -89,6 +89,12 @@ protected:
 TEST_F(CustomerScreen, OpensOnTheStoresCustomersByNameWithTheFirstInTheBoxes)
 {
     addTwoCustomers();
+    {
+        // The first customer fills the boxes before the list ever has the focus.
+        TZZ00130AForm hidden(*m_services);
+        EXPECT_EQ(hidden.record().code, QStringLiteral("A1001-0001"));
+        EXPECT_EQ(hidden.record().residentNumber, QStringLiteral("8503121234567"));
+    }
     open();
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral("[ZZ00130A] 코드관리 -> 고객 등록"));
     ASSERT_EQ(list()->rowCount(), 2);
