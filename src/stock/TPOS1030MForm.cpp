@@ -6,12 +6,11 @@
 #include "db/Statement.h"
 #include "stock/GridEntry.h"
 #include "stock/GridLookupChain.h"
+#include "stock/SlipNumberBox.h"
 #include "stock/StockText.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,12 +26,6 @@ namespace {
 const QString kAmount = QStringLiteral("#,##0");
 const QColor kSilver(192, 192, 192);
 const QColor kCurrentCell(204, 228, 247);
-
-bool userFocusReason(const QEvent* event)
-{
-    const Qt::FocusReason r = static_cast<const QFocusEvent*>(event)->reason();
-    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
-}
 
 } // namespace
 
@@ -186,8 +179,10 @@ TPOS1030MForm::TPOS1030MForm(AppServices& services, QWidget* parent)
     connect(m_delete, &QPushButton::clicked, this, &TPOS1030MForm::deleteSlip);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_deleteLine, &QAction::triggered, this, &TPOS1030MForm::deleteLine);
-    m_number->installEventFilter(this);
-    m_barcode->installEventFilter(this);
+    m_numberBox = new SlipNumberBox(m_number, m_services.messages, [this]() { proposeNumber(); });
+    m_numberBox->guardEntry(
+        m_barcode, [this]() { return m_date->isComplete() && !m_number->text().trimmed().isEmpty(); },
+        QStringLiteral("먼저 반품일자,전표번호를 입력 하십시요."));
 
     // The warehouses the goods can go back to.
     Statement st(m_services.session, QStringLiteral("SELECT 거래처코드, 거래처약명 FROM 공통거래처마스터 "
@@ -290,46 +285,6 @@ void TPOS1030MForm::proposeNumber()
     clearLines();
     m_barcode->clear();
     m_number->selectAll();
-}
-
-void TPOS1030MForm::checkNumberOnLeave()
-{
-    if (IsSlipNumberComplete(m_number->text()))
-        return;
-    m_number->clear();
-    m_restoringNumber = true;
-    m_number->setFocus(Qt::OtherFocusReason);
-    m_restoringNumber = false;
-    m_services.messages.warning(QStringLiteral("전표번호를 확인해주세요."), QStringLiteral("제품정보 오류"));
-}
-
-bool TPOS1030MForm::checkBarcodeEntry()
-{
-    if (m_date->isComplete() && !m_number->text().trimmed().isEmpty())
-        return true;
-    m_number->setFocus(Qt::OtherFocusReason);
-    m_services.messages.warning(QStringLiteral("먼저 반품일자,전표번호를 입력 하십시요."),
-                                QStringLiteral("정보 오류"));
-    return false;
-}
-
-bool TPOS1030MForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_number && !m_restoringNumber) {
-        if (event->type() == QEvent::FocusIn && userFocusReason(event))
-            proposeNumber();
-        else if (event->type() == QEvent::FocusOut && userFocusReason(event) && !m_closing)
-            checkNumberOnLeave();
-    } else if (watched == m_barcode && event->type() == QEvent::FocusIn && userFocusReason(event)) {
-        checkBarcodeEntry();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TPOS1030MForm::closeEvent(QCloseEvent* event)
-{
-    m_closing = true;
-    QWidget::closeEvent(event);
 }
 
 void TPOS1030MForm::loadSlip()

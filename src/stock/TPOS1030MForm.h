@@ -15,12 +15,13 @@ class DateEdit;
 class TXStrGrid;
 class UpperLineEdit;
 class WaitPanel;
-}
+} // namespace pos::app
 
 namespace pos::stock {
 
 class GridEntry;
 class GridLookupChain;
+class SlipNumberBox;
 
 // 반 품 등 록: the store's return orders to a head-office warehouse. A slip
 // (return date, slip number, warehouse) is filled by scanning or by typing
@@ -44,18 +45,12 @@ public:
     void deleteSlip();
     void deleteLine();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void setLines(const QList<ReturnLine>& lines);
     void writeLine(int row, const ReturnLine& line);
     void clearLines();
     void clearScreen();
     void proposeNumber();
-    void checkNumberOnLeave();
-    bool checkBarcodeEntry();
     void onGridEnter(int row, int col);
     void quantityStep(int row);
     bool colourStep(int row);
@@ -78,10 +73,9 @@ private:
     QAction* m_deleteLine;
     GridEntry* m_entry;
     GridLookupChain* m_chain;
+    SlipNumberBox* m_numberBox;
     app::WaitPanel* m_wait;
     int m_warehouseIndex = -1;
-    bool m_restoringNumber = false;
-    bool m_closing = false;
 };
 
 } // namespace pos::stock
