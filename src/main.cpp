@@ -1,14 +1,10 @@
 // The counter client: update check, sign-on, then the sales screen until the
 // clerk ends the program.
-#include "Screens.h"
+#include "Program.h"
 
 #include "app/BoxMessages.h"
 #include "app/StartUp.h"
-#include "app/TForm2.h"
-#include "app/TPOS1000MForm.h"
-#include "db/Session.h"
 #include "db/Settings.h"
-#include "db/StatementTrace.h"
 #include "sales/TPOS0000MForm.h"
 #include "update/TZZUpdateForm.h"
 
@@ -43,26 +39,11 @@ int main(int argc, char** argv)
             return 0;
     }
 
-    // The session knows its database (and so its SQL dialect) from the settings
-    // before the sales screen builds anything; the screen connects it.
-    Session session(settings.db);
-    SessionContext context;
-    StatementTrace trace(settings.traceFolder);
-    TPOS0000MForm form(session, context, messages, settings, trace);
-    const ScreenCatalog catalog = MakeScreenCatalog(form.services());
-    form.setMenuOpener([&catalog](TPOS0000MForm* sales) {
-        auto* menu = new TPOS1000MForm(sales->services(), catalog);
-        QObject::connect(menu, &TPOS1000MForm::closed, sales, [sales] { sales->show(); });
-        menu->show();
-    });
-    form.setNoticesOpener([&form, &context](QWidget* parent) {
-        TForm2 notices(form.services(), context.StoreCode, parent);
-        notices.exec();
-    });
-    form.runCreationSteps();
+    pos::CounterProgram program(settings, messages);
+    program.start();
+    TPOS0000MForm& form = program.salesScreen();
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(&form, &QObject::destroyed, &app, &QApplication::quit);
-    form.show();
     // Closing the sales screen ends the program and every screen with it.
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, [&] {
         if (!form.isVisible())

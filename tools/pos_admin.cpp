@@ -9,14 +9,16 @@
 #include "db/Session.h"
 #include "db/Settings.h"
 
-#include <QDate>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 using namespace pos::db;
 
@@ -167,6 +169,16 @@ int main(int argc, char** argv)
     // Reports are drawn (PDF) without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a session's runtime folder Qt names its own fallback on standard
+    // error; a command-line tool prints only its own words, so give it one.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtime =
+            QDir::tempPath().toLocal8Bit() + "/pos-admin-runtime-" + QByteArray::number(getuid());
+        if (QDir().mkpath(QString::fromLocal8Bit(runtime)) &&
+            QFile::setPermissions(QString::fromLocal8Bit(runtime),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     // Charts beside reports draw through graphics widgets: a widget application, offscreen.
     QApplication app(argc, argv);
     QTextStream out(stdout);
@@ -203,17 +215,26 @@ int main(int argc, char** argv)
         err << error << Qt::endl;
         return 2;
     }
-    if (settings.db.driver == QLatin1String("QSQLITE")) {
+    // Only the commands that make a database may create its file; every other
+    // command names an existing one.
+    const bool makesDatabase = args[0] != QLatin1String("report");
+    settings.db.createIfMissing = makesDatabase;
+    if (makesDatabase && settings.db.driver == QLatin1String("QSQLITE")) {
         const QFileInfo fi(settings.db.name);
         if (!QDir().mkpath(fi.absolutePath())) {
             err << "폴더를 만들 수 없습니다: " << fi.absolutePath() << Qt::endl;
             return 1;
         }
     }
-    Session session;
+    Session session(settings.db);
     if (!session.connect(settings.db)) {
         err << "데이터베이스에 연결할 수 없습니다 (" << settings.db.displayUrl()
             << "): " << session.lastError().simplified() << Qt::endl;
+        return 1;
+    }
+    if (!makesDatabase && !SchemaExists(session)) {
+        err << "데이터베이스에 스키마가 없습니다 (" << settings.db.displayUrl()
+            << "): 먼저 pos-admin init --db " << settings.db.displayUrl() << " 로 만드세요." << Qt::endl;
         return 1;
     }
     AdminContext ctx{rest, session, out, err};

@@ -26,9 +26,10 @@ static void fail(const QString& error)
 }
 
 // Fills an empty database with the benchmark data.
-static void generate(const DbConfig& cfg)
+static void generate(DbConfig cfg)
 {
     QString error;
+    cfg.createIfMissing = true;
     Session s;
     if (!s.connect(cfg))
         fail(s.lastError());

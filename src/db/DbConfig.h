@@ -15,6 +15,9 @@ struct DbConfig
     QString user;
     QString password; // filled by resolvePassword, never printed
     QString options;  // extra driver connect options
+    // SQLite: whether connecting may create a missing file. Only the commands
+    // that make a database set it; everything else names an existing one.
+    bool createIfMissing = false;
 
     bool isValid() const { return !driver.isEmpty() && !name.isEmpty(); }
     // The URL without any password, safe to show.

@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -60,6 +61,12 @@ bool Session::connect(const DbConfig& config)
     if (!QSqlDatabase::isDriverAvailable(config.driver)) {
         m_lastError =
             QStringLiteral("데이터베이스 드라이버 %1 이(가) 설치되어 있지 않습니다.").arg(config.driver);
+        return false;
+    }
+    if (config.driver == QLatin1String("QSQLITE") && !config.createIfMissing &&
+        config.name != QLatin1String(":memory:") && !QFileInfo::exists(config.name)) {
+        // Opening would create an empty file in its place and fail later with "no such table".
+        m_lastError = QStringLiteral("데이터베이스 파일이 없습니다: %1").arg(config.name);
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, m_name);

@@ -489,3 +489,14 @@ CREATE TABLE 영업창고일계 (
     수량 NUMERIC(18, 4)
 );
 CREATE INDEX ix_warehouse_day ON 영업창고일계 (거래처코드, 발생일자, 품번);
+
+-- The stock status and its drill-downs look variants up by style (a prefix) across all holders,
+-- and one store's documents by style and colour.
+CREATE INDEX ix_store_year_style ON 영업매장년계 (발생년, 품번);
+CREATE INDEX ix_store_day_style ON 영업매장일계 (품번, 발생일자);
+CREATE INDEX ix_warehouse_year_style ON 영업창고년계 (발생년, 품번);
+CREATE INDEX ix_warehouse_day_style ON 영업창고일계 (품번, 발생일자);
+CREATE INDEX ix_sales_store_style ON 영업판매 (매장코드, 품번, 색상);
+CREATE INDEX ix_shipment_store_style ON 영업출고반품 (매장코드, 품번, 색상);
+CREATE INDEX ix_transfer_in_style ON 영업수평이동 (반입매장코드, 품번, 색상);
+CREATE INDEX ix_transfer_out_style ON 영업수평이동 (반출매장코드, 품번, 색상);

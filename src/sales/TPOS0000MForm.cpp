@@ -7,6 +7,7 @@
 #include "app/TXStrGrid.h"
 #include "app/Widgets.h"
 #include "db/Messages.h"
+#include "db/Schema.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 #include "db/WriteRecovery.h"
@@ -360,6 +361,13 @@ bool TPOS0000MForm::runCreationSteps()
     m_context.WorkDate.clear();
     if (!m_session.connect(m_settings.db)) {
         m_messages.error(m_session.lastError(), QStringLiteral("데이터베이스 연결 오류"));
+        return false;
+    }
+    if (!SchemaExists(m_session)) {
+        m_messages.error(QStringLiteral("데이터베이스에 스키마가 없습니다 (%1). 먼저 pos-admin init --db %1 로 "
+                                        "만드세요.")
+                             .arg(m_settings.db.displayUrl()),
+                         QStringLiteral("데이터베이스 연결 오류"));
         return false;
     }
     m_signOn = new TPOS0000SForm(m_session, m_context, m_messages, this);

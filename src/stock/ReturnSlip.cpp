@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/RegistrationLimit.h"
 #include "db/Statement.h"
+#include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 #include "stock/StockText.h"
 
@@ -219,36 +220,18 @@ CommandOutcome ReturnSlipStore::save(const QString& date, const QString& number,
     if (!deleteReturnRows(date, no))
         return fail();
 
-    Statement insert(
-        session, QStringLiteral("INSERT INTO 영업출고지시 (지시일자, 매장코드, 지시번호, 지시연번, 작업구분, "
-                                "지시구분, 출고구분, 판매구분, 이동구분, 창고코드, 브랜드, 품번, 색상, "
-                                "사이즈위치, 사이즈, 지시수량, 입력사번, 입력일) "
-                                "VALUES (:p_지시일자, :p_매장코드, :p_지시번호, :p_지시연번, :p_작업구분, "
-                                ":p_지시구분, :p_출고구분, :p_판매구분, :p_이동구분, :p_창고코드, "
-                                ":p_브랜드, :p_품번, :p_색상, :p_사이즈위치, :p_사이즈, :p_지시수량, "
-                                ":p_입력사번, %1)")
-                     .arg(session.dialect().nowExpr()));
-    for (const StoredReturnLine& s : StorableReturnLines(lines)) {
-        insert.bindText(QStringLiteral("p_지시일자"), date);
-        insert.bindText(QStringLiteral("p_매장코드"), store);
-        insert.bindText(QStringLiteral("p_지시번호"), no);
-        insert.bindText(QStringLiteral("p_지시연번"), s.lineNumber);
-        insert.bindText(QStringLiteral("p_작업구분"), QStringLiteral("1"));
-        insert.bindText(QStringLiteral("p_지시구분"), QStringLiteral("0"));
-        insert.bindText(QStringLiteral("p_출고구분"), QStringLiteral("0"));
-        insert.bindText(QStringLiteral("p_판매구분"), SaleKindCode(s.line.saleKind));
-        insert.bindText(QStringLiteral("p_이동구분"), QStringLiteral("0"));
-        insert.bindText(QStringLiteral("p_창고코드"), warehouse);
-        insert.bindText(QStringLiteral("p_브랜드"), s.line.style.left(1));
-        insert.bindText(QStringLiteral("p_품번"), s.line.style);
-        insert.bindText(QStringLiteral("p_색상"), s.line.colour);
-        insert.bindText(QStringLiteral("p_사이즈위치"), s.line.sizePosition);
-        insert.bindText(QStringLiteral("p_사이즈"), s.line.size);
-        insert.bindDecimal(QStringLiteral("p_지시수량"), Fixed4::fromInt(s.quantity));
-        insert.bindText(QStringLiteral("p_입력사번"), store);
-        if (!insert.exec())
-            return fail();
-    }
+    // Every line reaches the server in one statement.
+    MultiRowInserter insert(session, QStringLiteral("영업출고지시"),
+                            {"지시일자", "매장코드", "지시번호", "지시연번", "작업구분", "지시구분",
+                             "출고구분", "판매구분", "이동구분", "창고코드", "브랜드", "품번", "색상",
+                             "사이즈위치", "사이즈", "지시수량", "입력사번"},
+                            {QStringLiteral("입력일")});
+    for (const StoredReturnLine& s : StorableReturnLines(lines))
+        insert.add({date, store, no, s.lineNumber, "1", "0", "0", SaleKindCode(s.line.saleKind), "0",
+                    warehouse, s.line.style.left(1), s.line.style, s.line.colour, s.line.sizePosition,
+                    s.line.size, Fixed4::fromInt(s.quantity), store});
+    if (!insert.flush())
+        return fail();
     if (!session.commit())
         return fail();
     return CommandOutcome::Done;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace pos::db;
 using namespace pos::app;
@@ -25,6 +26,12 @@ struct SplitCase
     const char* colour;
     const char* size;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << "\"" << c.input << "\"";
+}
 
 class SplitProductCodes : public ::testing::TestWithParam<SplitCase>
 {
@@ -103,6 +110,12 @@ struct DateCase
     const char* digits;
     bool valid;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << "\"" << c.digits << "\"";
+}
 
 class DateChecks : public ::testing::TestWithParam<DateCase>
 {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace pos::db;
 
@@ -19,6 +20,12 @@ struct PlaceholderCase
     const char* positional;
     std::vector<const char*> names;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const PlaceholderCase& c, std::ostream* os)
+{
+    *os << c.sql;
+}
 
 class Placeholders : public ::testing::TestWithParam<PlaceholderCase>
 {
@@ -65,6 +72,12 @@ struct UrlCase
     const char* name;
     const char* user;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const UrlCase& c, std::ostream* os)
+{
+    *os << c.url;
+}
 
 class DbUrls : public ::testing::TestWithParam<UrlCase>
 {

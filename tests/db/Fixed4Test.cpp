@@ -2,6 +2,7 @@
 #include "db/AmountRules.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace pos::db;
 
@@ -20,6 +21,12 @@ struct ParseCase
     bool ok;
     std::int64_t raw;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << "\"" << c.text << "\"";
+}
 
 class Fixed4Parse : public ::testing::TestWithParam<ParseCase>
 {
@@ -50,6 +57,12 @@ struct FormatCase
     const char* pattern;
     const char* shown;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.value << " as " << c.pattern;
+}
 
 class Fixed4Format : public ::testing::TestWithParam<FormatCase>
 {
@@ -92,6 +105,12 @@ struct RoundCase
     const char* expected;
 };
 
+// Names the case in the test list and in failures.
+void PrintTo(const RoundCase& c, std::ostream* os)
+{
+    *os << c.x << " kind " << c.kind;
+}
+
 class RoundByKindTable : public ::testing::TestWithParam<RoundCase>
 {
 };
@@ -123,6 +142,13 @@ struct SupplyCase
     const char *unit, *amount, *vat;
 };
 
+// Names the case in the test list and in failures.
+void PrintTo(const SupplyCase& c, std::ostream* os)
+{
+    *os << "price " << c.price << " rate " << c.rate << " base " << c.base << " VAT kind " << c.vatKind
+        << " rounding " << c.roundKind;
+}
+
 class SupplyFiguresTable : public ::testing::TestWithParam<SupplyCase>
 {
 };
@@ -151,6 +177,13 @@ struct SaleLineCase
     const char *amount, *qty, *rs, *rm, *vatKind, *roundKind;
     const char *u, *d, *c, *v, *m;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const SaleLineCase& c, std::ostream* os)
+{
+    *os << "amount " << c.amount << " x " << c.qty << " rates " << c.rs << "/" << c.rm << " VAT kind "
+        << c.vatKind << " rounding " << c.roundKind;
+}
 
 class SaleLineFiguresTable : public ::testing::TestWithParam<SaleLineCase>
 {

@@ -1,6 +1,7 @@
 #include "sales/SaleSlip.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace pos::db;
 using namespace pos::sales;
@@ -45,6 +46,12 @@ struct PriceSetCase
     const char* amount;
     const char* category;
 };
+
+// Names the case in the test list and in failures.
+void PrintTo(const PriceSetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PriceSets : public ::testing::TestWithParam<PriceSetCase>
 {

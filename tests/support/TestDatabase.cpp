@@ -68,6 +68,7 @@ bool TestDatabase::create(QString* error)
         }
         m_config.driver = QStringLiteral("QSQLITE");
         m_config.name = m_dir->filePath(QStringLiteral("test.db"));
+        m_config.createIfMissing = true;
     }
     Session s;
     if (!s.connect(m_config)) {

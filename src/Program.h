@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/SessionContext.h"
+#include "app/TPOS1000MForm.h"
+#include "db/Session.h"
+#include "db/StatementTrace.h"
+
+#include <memory>
+
+namespace pos::db {
+class Messages;
+struct Settings;
+} // namespace pos::db
+namespace pos::sales {
+class TPOS0000MForm;
+}
+
+namespace pos {
+
+// The counter program once its settings are read: the one database session,
+// the signed-on store, the statement trace, the sales screen and the work menu
+// wired to every screen. main() builds it, and so do the tests that start the
+// program as a clerk does, so both take one path: the session is made from the
+// settings and the sales screen is built before anything connects.
+class CounterProgram
+{
+public:
+    CounterProgram(const db::Settings& settings, db::Messages& messages);
+    ~CounterProgram();
+    CounterProgram(const CounterProgram&) = delete;
+    CounterProgram& operator=(const CounterProgram&) = delete;
+
+    // The creation steps (connect, sign-on, unread notices), then the sales
+    // screen is shown. False when a step failed; the sales screen then closes
+    // itself at its first show.
+    bool start();
+
+    sales::TPOS0000MForm& salesScreen() { return *m_sales; }
+    db::Session& session() { return m_session; }
+    const app::SessionContext& context() const { return m_context; }
+
+private:
+    db::Session m_session;
+    app::SessionContext m_context;
+    db::StatementTrace m_trace;
+    std::unique_ptr<sales::TPOS0000MForm> m_sales;
+    app::ScreenCatalog m_catalog;
+};
+
+} // namespace pos

@@ -1,0 +1,119 @@
+// The program started as main() starts it: settings naming the database, the
+// session made from them, the sales screen built before anything connects,
+// then sign-on, a scanned slip and its posting. Runs on SQLite and on
+// PostgreSQL, where a statement text built for the wrong database once made
+// every posting fail.
+#include "Program.h"
+
+#include "RecordingMessages.h"
+#include "TestDatabase.h"
+
+#include "app/TPOS0000SForm.h"
+#include "app/Widgets.h"
+#include "db/DemoData.h"
+#include "db/Settings.h"
+#include "sales/TPOS0000MForm.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace pos::db;
+using namespace pos::app;
+
+namespace {
+
+class ProgramStart : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        QString error;
+        ASSERT_TRUE(FillDemoData(session(), QDate::currentDate(), &error)) << error.toStdString();
+        m_settings.db = database().config();
+        m_settings.db.createIfMissing = false; // as the program's own settings are
+        m_settings.traceFolder = m_traceDir.path();
+    }
+
+    // Answers the sign-on dialog as soon as it is shown modally.
+    void signOnWhenAsked(const QString& store, const QString& password)
+    {
+        QTimer::singleShot(0, [store, password] {
+            auto* dialog = qobject_cast<TPOS0000SForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->idBox(), store);
+            QTest::keyClicks(dialog->passwordBox(), password);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+    }
+
+    Settings m_settings;
+    QTemporaryDir m_traceDir;
+    RecordingMessages m_messages;
+};
+
+TEST_F(ProgramStart, SignsOnScansAndPostsASlipStampedByTheServer)
+{
+    pos::CounterProgram program(m_settings, m_messages);
+    signOnWhenAsked(QStringLiteral("A1002"), QStringLiteral("2222"));
+    ASSERT_TRUE(program.start()) << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(program.context().StoreCode, QStringLiteral("A1002"));
+
+    pos::sales::TPOS0000MForm& form = program.salesScreen();
+    auto* input = form.findChild<QLineEdit*>(QStringLiteral("inputBox"));
+    ASSERT_NE(input, nullptr);
+    const QString before = scalar(QStringLiteral("SELECT COUNT(*) FROM 영업판매 WHERE 매장코드 = 'A1002'"));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(input, QStringLiteral("MJ24100110100"));
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    QTest::keyClick(input, Qt::Key_F10);
+    ASSERT_TRUE(m_messages.empty()) << m_messages.texts().join(QLatin1Char('|')).toStdString();
+
+    const QString slip = QStringLiteral(" WHERE 매장코드 = 'A1002' AND 판매번호 = '0001' AND 판매일자 = '%1'")
+                             .arg(program.context().WorkDate);
+    EXPECT_EQ(count(QStringLiteral("영업판매") + slip), 2);
+    EXPECT_EQ(count(QStringLiteral("영업판매") + slip + QStringLiteral(" AND 입력일 IS NOT NULL")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 영업판매 WHERE 매장코드 = 'A1002'")).toInt(),
+              before.toInt() + 2);
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("slipLabel"))->text(), QStringLiteral("번호 : 0002"));
+}
+
+TEST_F(ProgramStart, AMissingDatabaseFileIsNamedAndNotCreated)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a file database only";
+    QTemporaryDir dir;
+    m_settings.db.name = dir.filePath(QStringLiteral("no-such.db"));
+    pos::CounterProgram program(m_settings, m_messages);
+    EXPECT_FALSE(program.start());
+    EXPECT_FALSE(QFile::exists(m_settings.db.name));
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("데이터베이스 파일이 없습니다: ") + m_settings.db.name);
+}
+
+TEST_F(ProgramStart, ADatabaseWithoutTheSchemaSaysHowToMakeIt)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a file database only";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.db"));
+    {
+        QFile empty(path);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    m_settings.db.name = path;
+    pos::CounterProgram program(m_settings, m_messages);
+    EXPECT_FALSE(program.start());
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_TRUE(m_messages.last().text.contains(QStringLiteral("pos-admin init")))
+        << m_messages.last().text.toStdString();
+}
+
+} // namespace

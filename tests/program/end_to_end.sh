@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real client on a real display: a demo database made by pos-admin, the
+# program started with --db, sign-on, two scans and F10 typed as a clerk types
+# them, then the stored rows read back from the database. Runs on SQLite, and
+# on PostgreSQL (a database of its own on that server) when POS_TEST_PG_URL is set.
+# Usage: end_to_end.sh POS POS_ADMIN [SCREENSHOT.png]
+set -uo pipefail
+pos=$1
+admin=$2
+shot=${3:-}
+work=$(mktemp -d /tmp/pos-e2e.XXXXXX)
+pid=""
+db_admin=""
+db_name=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$db_name" ] && psql -q "$db_admin" -c "DROP DATABASE IF EXISTS $db_name" >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; [ -f "$work/pos.log" ] && cat "$work/pos.log" >&2; exit 1; }
+
+if [ -n "${POS_TEST_PG_URL:-}" ]; then
+    db_admin=$POS_TEST_PG_URL
+    db_name="pos_e2e_$$"
+    psql -q "$db_admin" -c "CREATE DATABASE $db_name" >/dev/null || fail "no database"
+    url="${POS_TEST_PG_URL%/*}/$db_name"
+    query() { psql -At "$url" -c "$1"; }
+else
+    url="sqlite:$work/demo.db"
+    query() { sqlite3 "$work/demo.db" "$1"; }
+fi
+"$admin" demo --db "$url" >"$work/admin.log" 2>&1 || { cat "$work/admin.log" >&2; fail "pos-admin demo"; }
+
+cat >"$work/pos.ini" <<INI
+[files]
+trace_folder = $work/trace
+INI
+QT_QPA_PLATFORM=xcb "$pos" NOTUPDATE --config "$work/pos.ini" --db "$url" >"$work/pos.log" 2>&1 &
+pid=$!
+
+# Waits for a visible window of that title and gives it the keyboard.
+focus() {
+    local wid=""
+    for _ in $(seq 1 100); do
+        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$wid" ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the program ended"
+        sleep 0.2
+    done
+    [ -n "$wid" ] || fail "no window \"$1\""
+    xdotool windowfocus --sync "$wid"
+    sleep 0.3
+}
+
+focus "로그인"
+xdotool type --delay 30 "A1002"; xdotool key Return
+xdotool type --delay 30 "2222"; xdotool key Return
+xdotool key Return
+focus "판 매 등 록"
+for _ in 1 2; do
+    xdotool type --delay 30 "MJ24100110100"; xdotool key Return
+    sleep 0.3
+done
+xdotool key F10
+
+stored=""
+for _ in $(seq 1 50); do
+    stored=$(query "SELECT COUNT(*) FROM 영업판매 WHERE 매장코드 = 'A1002' AND 판매번호 = '0001' AND 입력일 IS NOT NULL AND 입력사번 = 'A1002'")
+    [ "$stored" = "2" ] && break
+    sleep 0.2
+done
+[ -n "$shot" ] && sleep 0.5 && import -window root "$shot" 2>/dev/null
+[ "$stored" = "2" ] || fail "expected the slip's 2 rows with 입력일 set by the server, found '$stored'"
+echo "1 passed, 0 failed"

@@ -1,0 +1,125 @@
+// The pos-admin program itself, run as a head-office operator runs it: on a
+// PostgreSQL server (when the tests have one) and on SQLite files.
+#include "TestDatabase.h"
+
+#include "db/Statement.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pos::db;
+
+namespace {
+
+struct AdminRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class AdminCommand : public DbTest
+{
+protected:
+    // Runs pos-admin with a settings file that names this test's database
+    // (on PostgreSQL its own schema), then the arguments.
+    AdminRun admin(QStringList args, bool withTestDatabase = true)
+    {
+        if (withTestDatabase) {
+            const DbConfig& c = database().config();
+            const QString ini = m_dir.filePath(QStringLiteral("pos.ini"));
+            QFile f(ini);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QString url =
+                c.driver == QLatin1String("QPSQL")
+                    ? QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.name)
+                    : QStringLiteral("sqlite:") + c.name;
+            f.write(QStringLiteral("[database]\nurl = %1\noptions = \"%2\"\n").arg(url, c.options).toUtf8());
+            f.close();
+            args << QStringLiteral("--config") << ini;
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(POS_ADMIN_PATH), args);
+        EXPECT_TRUE(p.waitForFinished(300000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(AdminCommand, GeneratesDataAndRunsAReportOnIt)
+{
+    const AdminRun gen = admin({"generate", "--stores", "3", "--styles", "5", "--days", "3", "--end",
+                                "20261215", "--seed", "7", "--force"});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err.toStdString();
+    EXPECT_GT(count(QStringLiteral("영업판매")), 0);
+    const QString store = scalar(QStringLiteral("SELECT MIN(매장코드) FROM 영업판매"));
+
+    const QString csv = m_dir.filePath(QStringLiteral("settlement.csv"));
+    const AdminRun rep = admin({"report", "POS2010R", "--store", store, "--date", "20261215", "--out", csv});
+    EXPECT_TRUE(rep.exitCode == 0 || rep.exitCode == 3) << rep.err.toStdString();
+    EXPECT_TRUE(rep.err.isEmpty() || rep.exitCode == 3) << rep.err.toStdString();
+    if (rep.exitCode == 0)
+        EXPECT_TRUE(QFile::exists(csv));
+}
+
+TEST_F(AdminCommand, DemoDataOnTheServer)
+{
+    const AdminRun demo = admin({"demo", "--force"});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("공통거래처마스터 WHERE 거래처코드 = 'A1001'")), 1);
+    const QString csv = m_dir.filePath(QStringLiteral("demo.csv"));
+    const AdminRun rep =
+        admin({"report", "POS2010R", "--store", "A1001", "--date",
+               scalar(QStringLiteral("SELECT MAX(판매일자) FROM 영업판매 WHERE 매장코드 = 'A1001'")), "--out",
+               csv});
+    EXPECT_EQ(rep.exitCode, 0) << rep.err.toStdString();
+    EXPECT_TRUE(rep.err.isEmpty()) << rep.err.toStdString();
+}
+
+// A wrong path leaves no trace: the file is not created, and the message
+// names it; a file without the schema names the command that makes one.
+// Standard error holds the one line and nothing from the toolkit.
+TEST_F(AdminCommand, MissingOrEmptySqliteFilesAreNamed)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("no-such.db"));
+    const QString out = m_dir.filePath(QStringLiteral("x.csv"));
+    const AdminRun r1 = admin({"report", "POS2010R", "--db", "sqlite:" + missing, "--store", "A1001",
+                               "--date", "20261215", "--out", out},
+                              false);
+    EXPECT_EQ(r1.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(r1.err.trimmed().count(QLatin1Char('\n')), 0) << r1.err.toStdString();
+    EXPECT_TRUE(r1.err.contains(QStringLiteral("데이터베이스 파일이 없습니다: ") + missing))
+        << r1.err.toStdString();
+
+    const QString empty = m_dir.filePath(QStringLiteral("empty.db"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const AdminRun r2 = admin({"report", "POS2010R", "--db", "sqlite:" + empty, "--store", "A1001", "--date",
+                               "20261215", "--out", out},
+                              false);
+    EXPECT_EQ(r2.exitCode, 1);
+    EXPECT_EQ(r2.err.trimmed().count(QLatin1Char('\n')), 0) << r2.err.toStdString();
+    EXPECT_TRUE(r2.err.contains(QStringLiteral("pos-admin init"))) << r2.err.toStdString();
+    EXPECT_FALSE(r2.err.contains(QStringLiteral("QStandardPaths"))) << r2.err.toStdString();
+
+    // The commands that make a database still create the file.
+    const QString made = m_dir.filePath(QStringLiteral("made.db"));
+    const AdminRun r3 = admin({"init", "--db", "sqlite:" + made}, false);
+    EXPECT_EQ(r3.exitCode, 0) << r3.err.toStdString();
+    EXPECT_TRUE(r3.err.isEmpty()) << r3.err.toStdString();
+    EXPECT_TRUE(QFile::exists(made));
+}
+
+} // namespace
