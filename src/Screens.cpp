@@ -3,6 +3,11 @@
 #include "app/AppServices.h"
 #include "customers/TZZ00130AForm.h"
 #include "reports/TPOS2010RFORM.h"
+#include "reports/GoodsFlowForms.h"
+#include "reports/TPOS2050RFORM.h"
+#include "reports/TPOS2090RFORM.h"
+#include "reports/TPOS2120RFORM.h"
+#include "reports/TPOS2130RFORM.h"
 #include "reports/TPOS2060RFORM.h"
 #include "reports/TPOS2070RFORM.h"
 #include "reports/TPOS2080RFORM.h"
@@ -36,6 +41,12 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS1050MForm"), [](AppServices& s) { return new TPOS1050MForm(s); }},
         {QStringLiteral("TPOS1060MForm"), [](AppServices& s) { return new TPOS1060MForm(s); }},
         {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
+        {QStringLiteral("TPOS2050RFORM"), [](AppServices& s) { return new TPOS2050RFORM(s); }},
+        {QStringLiteral("TPOS2090RFORM"), [](AppServices& s) { return new TPOS2090RFORM(s); }},
+        {QStringLiteral("TPOS2100RFORM"), [](AppServices& s) { return new TPOS2100RFORM(s); }},
+        {QStringLiteral("TPOS2110RFORM"), [](AppServices& s) { return new TPOS2110RFORM(s); }},
+        {QStringLiteral("TPOS2120RFORM"), [](AppServices& s) { return new TPOS2120RFORM(s); }},
+        {QStringLiteral("TPOS2130RFORM"), [](AppServices& s) { return new TPOS2130RFORM(s); }},
         {QStringLiteral("TZZ00130AForm"), [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
         {QStringLiteral("TPOS2060RFORM"), [](AppServices& s) { return new TPOS2060RFORM(s); }},
         {QStringLiteral("TPOS2070RFORM"), [](AppServices& s) { return new TPOS2070RFORM(s); }},
