@@ -154,6 +154,7 @@ protected:
         s.arguments = {QStringLiteral("--config"), QStringLiteral("pos.ini")};
         s.workingDirectory = m_start.path();
         s.publicKey = m_publicKey;
+        s.passive = m_passive;
         s.restart = [this](const QString& program, const QStringList& args, const QString& folder) {
             m_restarts << QStringList{program, args.join(QLatin1Char(' ')), folder};
             return true;
@@ -180,6 +181,7 @@ protected:
     QString m_program;
     KeyPair m_keys;
     QByteArray m_publicKey;
+    bool m_passive = false;
     RecordingMessages m_messages;
     QList<QStringList> m_restarts;
 };
@@ -256,6 +258,18 @@ TEST_F(UpdateFtpTest, SecondEntryIsTriedWhenTheFirstServerCannotBeReached)
     EXPECT_TRUE(form->check()) << m_messages.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(form->connection().port, server().port());
     EXPECT_EQ(form->start(), TZZUpdateForm::Outcome::Restarted);
+}
+
+TEST_F(UpdateFtpTest, PassiveModeFetchesTheSameRelease)
+{
+    m_passive = true;
+    useServer();
+    publishDefault();
+    auto form = makeForm();
+    ASSERT_TRUE(form->check());
+    EXPECT_EQ(form->start(), TZZUpdateForm::Outcome::Restarted)
+        << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(m_program), "new program");
 }
 
 // ---- checks that end with a message ------------------------------------------

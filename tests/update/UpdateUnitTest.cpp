@@ -6,11 +6,13 @@
 #include "update/CabinetReader.h"
 #include "update/FtpEntry.h"
 #include "update/ReleaseFormat.h"
+#include "update/TZZUpdateForm.h"
 #include "update/UpdateCheck.h"
 #include "update/Updater.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -275,6 +277,37 @@ TEST_F(ReleaseFormatTest, KeysRoundTripThroughTheirFiles)
     EXPECT_TRUE(ParsePublicKey(FormatKey(keys.secretKey), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(ParsePublicKey("not base64 at all!", &error).isEmpty());
+}
+
+TEST(UpdateSettingsTest, KeyFromItsFileOrTextAndTheTransferMode)
+{
+    QTemporaryDir dir;
+    const KeyPair keys = GenerateKeyPair();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("keys"))));
+    writeFile(dir.filePath(QStringLiteral("keys/release.pub")), FormatKey(keys.publicKey));
+    pos::db::Settings settings;
+    settings.configPath = dir.filePath(QStringLiteral("pos.ini"));
+    {
+        QSettings ini(settings.configPath, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("update/public_key_file"), QStringLiteral("keys/release.pub"));
+    }
+    UpdateSetup setup = SetupFromSettings(settings);
+    EXPECT_EQ(setup.publicKey, keys.publicKey) << "a key file is found beside pos.ini";
+    EXPECT_FALSE(setup.passive) << "active mode unless asked otherwise";
+
+    const KeyPair other = GenerateKeyPair();
+    settings.updatePublicKey = QString::fromLatin1(other.publicKey.toBase64());
+    {
+        QSettings ini(settings.configPath, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("update/ftp_passive"), true);
+    }
+    setup = SetupFromSettings(settings);
+    EXPECT_EQ(setup.publicKey, other.publicKey) << "public_key wins over public_key_file";
+    EXPECT_TRUE(setup.passive);
+
+    // A key that is not a key leaves none: nothing will be installed.
+    settings.updatePublicKey = QStringLiteral("bm90IGEga2V5");
+    EXPECT_TRUE(SetupFromSettings(settings).publicKey.isEmpty());
 }
 
 // ---- cabinets --------------------------------------------------------------
