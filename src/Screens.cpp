@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "customers/TZZ00130AForm.h"
 #include "reports/TPOS2010RFORM.h"
+#include "reports/TPOS2020RFORM.h"
+#include "reports/TPOS2040RFORM.h"
 #include "reports/GoodsFlowForms.h"
 #include "reports/TPOS2050RFORM.h"
 #include "reports/TPOS2090RFORM.h"
@@ -41,6 +43,8 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS1050MForm"), [](AppServices& s) { return new TPOS1050MForm(s); }},
         {QStringLiteral("TPOS1060MForm"), [](AppServices& s) { return new TPOS1060MForm(s); }},
         {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
+        {QStringLiteral("TPOS2020RFORM"), [](AppServices& s) { return new TPOS2020RFORM(s); }},
+        {QStringLiteral("TPOS2040RFORM"), [](AppServices& s) { return new TPOS2040RFORM(s); }},
         {QStringLiteral("TPOS2050RFORM"), [](AppServices& s) { return new TPOS2050RFORM(s); }},
         {QStringLiteral("TPOS2090RFORM"), [](AppServices& s) { return new TPOS2090RFORM(s); }},
         {QStringLiteral("TPOS2100RFORM"), [](AppServices& s) { return new TPOS2100RFORM(s); }},

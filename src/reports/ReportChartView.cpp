@@ -46,9 +46,6 @@ QChart* makeChart(const ReportChart& d)
 
     const ChartScale scale = ChartScaleOf(d);
     auto* set = new QBarSet(d.valueTitle);
-    set->setColor(kBar);
-    set->setBorderColor(kBar.darker(120));
-    set->setSelectedColor(kNegativeBar);
     double low = 0;
     double high = 0;
     const qsizetype n = std::min(d.categories.size(), d.values.size());
@@ -77,6 +74,10 @@ QChart* makeChart(const ReportChart& d)
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     }
     chart->addSeries(series);
+    // Colours after the series joined the chart, whose theme would repaint them.
+    set->setColor(kBar);
+    set->setBorderColor(kBar.darker(120));
+    set->setSelectedColor(kNegativeBar);
 
     auto* categories = new QBarCategoryAxis;
     categories->append(d.categories.mid(0, n));

@@ -2,6 +2,9 @@
 
 #include "reports/CustomerReports.h"
 #include "reports/DailySettlement.h"
+#include "reports/SalesStatus.h"
+#include "reports/StockDrillDown.h"
+#include "reports/StockStatus.h"
 #include "reports/ArrivalReturnReports.h"
 #include "reports/ReceiptsIssues.h"
 #include "reports/RepurchaseStatus.h"
@@ -23,6 +26,21 @@ template <typename Builder> std::unique_ptr<ReportBuilder> make()
 // One line per report.
 const ReportEntry kReports[] = {
     {"POS2010R", "일일 매장 정산서 [ POS2010R ]", ReportDateKind::Day, make<DailySettlementReport>},
+    {"POS2020R", "월 판매현황 [ POS2020R ]", ReportDateKind::Month, make<MonthlySalesReport>,
+     "--date 매출일자(yyyymm)"},
+    {"POS2021R", "일별 판매 현황 [ POS2021R ]", ReportDateKind::Day, make<DailySalesReport>,
+     "--date 판매일자(yyyymmdd)"},
+    {"POS2040R", "재고 현황 [ POS2040R ]", ReportDateKind::Day, make<StockStatusReport>,
+     "--date 기준일자(yyyymmdd)  --option 품번=품번 앞부분 (없으면 전체)  --choose 전체품번|재고량이있는것 (기본 "
+     "전체품번)  --choose 리오다미포함|리오다포함 (기본 리오다미포함)"},
+    {"POS2041R", "제품원장 [ POS2041R ]", ReportDateKind::Day, make<ProductLedgerReport>,
+     "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상=  --option 사이즈=  --option 사이즈위치="},
+    {"POS2042R", "입점현황 [ POS2042R ]", ReportDateKind::Day, make<StockArrivalsReport>,
+     "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상="},
+    {"POS2043R", "반품현황 [ POS2043R ]", ReportDateKind::Day, make<StockReturnsReport>,
+     "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상="},
+    {"POS2044R", "판매현황 [ POS2044R ]", ReportDateKind::Day, make<StockSalesReport>,
+     "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상="},
     {"POS2030R", "동업계 현황 [ POS2030R ]", ReportDateKind::Period, make<PeerSalesStatusReport>,
      "--date 매출기간(yyyymmdd~yyyymmdd)  --choose 전체|일자별 (기본 전체)  --choose 정상순|합계순 (기본 정상순)"},
     {"POS2060R", "고객별 구매 현황 [ POS2060R ]", ReportDateKind::Period, make<CustomerPurchasesReport>,
