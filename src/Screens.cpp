@@ -2,7 +2,12 @@
 
 #include "app/AppServices.h"
 #include "customers/TZZ00130AForm.h"
+#include "messages/TPOS1160MForm.h"
+#include "messages/TPOS1170MForm.h"
+#include "peers/TPOS1010MForm.h"
+#include "peers/TPOS1150MForm.h"
 #include "reports/TPOS2010RFORM.h"
+#include "reports/TPOS2030RFORM.h"
 #include "reports/TPOS2020RFORM.h"
 #include "reports/TPOS2040RFORM.h"
 #include "reports/GoodsFlowForms.h"
@@ -43,6 +48,11 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS1050MForm"), [](AppServices& s) { return new TPOS1050MForm(s); }},
         {QStringLiteral("TPOS1060MForm"), [](AppServices& s) { return new TPOS1060MForm(s); }},
         {QStringLiteral("TPOS2010RFORM"), [](AppServices& s) { return new TPOS2010RFORM(s); }},
+        {QStringLiteral("TPOS2030RFORM"), [](AppServices& s) { return new TPOS2030RFORM(s); }},
+        {QStringLiteral("TPOS1010MForm"), [](AppServices& s) { return new pos::peers::TPOS1010MForm(s); }},
+        {QStringLiteral("TPOS1150MForm"), [](AppServices& s) { return new pos::peers::TPOS1150MForm(s); }},
+        {QStringLiteral("TPOS1160MForm"), [](AppServices& s) { return new pos::messages::TPOS1160MForm(s); }},
+        {QStringLiteral("TPOS1170MForm"), [](AppServices& s) { return new pos::messages::TPOS1170MForm(s); }},
         {QStringLiteral("TPOS2020RFORM"), [](AppServices& s) { return new TPOS2020RFORM(s); }},
         {QStringLiteral("TPOS2040RFORM"), [](AppServices& s) { return new TPOS2040RFORM(s); }},
         {QStringLiteral("TPOS2050RFORM"), [](AppServices& s) { return new TPOS2050RFORM(s); }},
