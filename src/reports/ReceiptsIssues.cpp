@@ -166,7 +166,7 @@ ReportOutcome ReceiptsIssuesReport::build(Session& session, const ReportParams& 
     sheet.selectRange(1, 2, sheet.maxRow(), sheet.maxCol());
     sheet.setAlignment(SheetHAlign::Right, false, SheetVAlign::Center, 0);
     sheet.setNumberFormat(QStringLiteral("#,##0"));
-    sheet.fitWidths(1, 1, sheet.maxRow(), sheet.maxCol(), true);
+    FitWidthsToCellsAndHeadings(sheet, 1, 1, sheet.maxRow(), sheet.maxCol());
     sheet.finish();
     return ReportOutcome::filled();
 }

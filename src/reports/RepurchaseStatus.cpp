@@ -202,7 +202,7 @@ ReportOutcome RepurchaseStatusReport::build(Session& session, const ReportParams
     sheet.setNumberFormat(QStringLiteral("#,##0"));
     sheet.selectRange(1, 1, row, cols);
     sheet.setFont(QStringLiteral("굴림체"), 10, true, false, false, false, 0, false, false);
-    sheet.fitWidths(1, 1, row, cols, true);
+    FitWidthsToCellsAndHeadings(sheet, 1, 1, row, cols);
     sheet.selectRange(1, 1, 1, 1);
     sheet.setTopRow(1);
     sheet.requestFocus();

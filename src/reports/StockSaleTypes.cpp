@@ -1,5 +1,9 @@
 #include "reports/StockSaleTypes.h"
 
+#include "reports/SheetModel.h"
+
+#include <algorithm>
+
 namespace pos::reports {
 
 namespace {
@@ -46,6 +50,15 @@ QString FindChoice(const QStringList& choices, const QStringList& items)
             if (ChoiceKey(choice) == ChoiceKey(item))
                 return item;
     return QString();
+}
+
+void FitWidthsToCellsAndHeadings(SheetModel& sheet, int row1, int col1, int row2, int col2)
+{
+    sheet.fitWidths(row1, col1, row2, col2, true);
+    for (int c = col1; c <= col2; ++c) {
+        const int heading = (SheetModel::displayWidth(sheet.columnHeading(c)) + 1) * 256;
+        sheet.setColumnWidth(c, std::max(sheet.columnWidth(c), heading));
+    }
 }
 
 } // namespace pos::reports

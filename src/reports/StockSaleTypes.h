@@ -7,6 +7,8 @@
 
 namespace pos::reports {
 
+class SheetModel;
+
 // The sale-type selector of the stock reports ("전체", "정상", "가격인하", "균일",
 // "기타"). Every item stands for a run of consecutive `판매구분` codes, so a
 // statement filters with `판매구분 BETWEEN :from AND :to` and keeps one text
@@ -27,5 +29,10 @@ const SaleTypeRange& ChosenSaleType(const QStringList& choices);
 QString ChoiceKey(const QString& caption);
 // The first of `items` that `choices` names (blanks ignored), or "" when none.
 QString FindChoice(const QStringList& choices, const QStringList& items);
+
+// Fits the widths of the columns to their cells, as the sheet does, but
+// never narrower than the column's heading, so that every heading stays
+// readable above narrow numbers.
+void FitWidthsToCellsAndHeadings(SheetModel& sheet, int row1, int col1, int row2, int col2);
 
 } // namespace pos::reports
