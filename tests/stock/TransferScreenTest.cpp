@@ -163,6 +163,20 @@ TEST_F(TransferScreen, ScanSaveReloadAndDelete)
     EXPECT_EQ(count("영업수평이동"), 0);
 }
 
+TEST_F(TransferScreen, NumberTakenMeanwhileIsToldToTheClerk)
+{
+    Out s(services());
+    s.number->setFocus();
+    ASSERT_EQ(s.number->text(), QStringLiteral("0001"));
+    s.scan("MJ24100110100");
+    // Another counter of the store saves slip 0001 first.
+    transferRow("20261215", "A1001", "A1003", "0001", "0001", "0001", "0001");
+    messages().clear();
+    s.click("saveButton");
+    EXPECT_EQ(messages().texts(), QStringList{"전표번호 0002 (으)로 저장되었습니다."});
+    EXPECT_EQ(storedRows("20261215", "반출번호, 반입매장코드"), (QStringList{"0001 A1003", "0002 A1002"}));
+}
+
 TEST_F(TransferScreen, TypedStyleColourAndSizeAddTheProduct)
 {
     Out s(services());
