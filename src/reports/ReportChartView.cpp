@@ -82,6 +82,9 @@ QChart* makeChart(const ReportChart& d)
     auto* categories = new QBarCategoryAxis;
     categories->append(d.categories.mid(0, n));
     categories->setLabelsFont(chartFont(n > kMaxLabelledBars ? 8 : 9));
+    // Many columns (the days of a month) stand their labels upright, so that none is cut short.
+    if (n > kMaxLabelledBars && d.orientation == ReportChart::Orientation::Vertical)
+        categories->setLabelsAngle(-90);
     auto* values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%.0f"));
     values->setLabelsFont(chartFont(9));
