@@ -111,7 +111,7 @@ TPOS1010MForm::TPOS1010MForm(AppServices& services, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("TPOS1010MForm"));
     setWindowTitle(QStringLiteral("동업계 매출등록 [ POS1010M ]"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(760, 480);
+    resize(800, 480);
 
     auto* dateLabel = new QLabel(QStringLiteral("매출등록일자"), this);
     m_date = new DateEdit(this);

@@ -104,7 +104,10 @@ ReportOutcome PeerSalesStatusReport::build(Session& session, const ReportParams&
     m_totals.clear();
     sheet.reset();
     QString from, to;
-    if (!period(params, &from, &to))
+    const bool validPeriod = period(params, &from, &to);
+    m_from = from;
+    m_to = to;
+    if (!validPeriod)
         return ReportOutcome::failed(QStringLiteral("매출기간이 올바르지 않습니다: %1").arg(params.date));
     Statement st(session, rankingSql(layoutOf(params), orderOf(params)));
     st.bindText(QStringLiteral("p_매장코드"), params.storeCode);
@@ -153,6 +156,23 @@ ReportOutcome PeerSalesStatusReport::build(Session& session, const ReportParams&
                      [](const BrandTotal& a, const BrandTotal& b) { return a.total > b.total; });
     sheet.finish();
     return ReportOutcome::filled();
+}
+
+ReportChart PeerSalesStatusReport::chart() const
+{
+    ReportChart chart;
+    if (m_totals.isEmpty())
+        return chart;
+    auto shown = [](const QString& d) {
+        return d.size() == 8 ? d.left(4) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2)
+                             : d;
+    };
+    chart.title = QStringLiteral("동업계 매출 순위 (%1 ~ %2)").arg(shown(m_from), shown(m_to));
+    chart.valueTitle = QStringLiteral("합계");
+    chart.orientation = ReportChart::Orientation::Horizontal;
+    for (const BrandTotal& t : m_totals)
+        chart.add(t.name, t.total);
+    return chart;
 }
 
 } // namespace pos::reports

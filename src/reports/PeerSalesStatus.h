@@ -34,17 +34,20 @@ public:
 
     void setupTemplate(SheetModel& sheet) const override;
     ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) override;
+    // Beside the sheet: the brands' totals over the whole period as lying bars, largest first.
+    bool hasChart() const override { return true; }
+    ReportChart chart() const override;
 
+private:
     // Each brand's total over the period, largest first, as the last inquiry found them.
     struct BrandTotal
     {
         QString name;
         double total = 0;
     };
-    const QList<BrandTotal>& brandTotals() const { return m_totals; }
-
-private:
     QList<BrandTotal> m_totals;
+    QString m_from;
+    QString m_to;
 };
 
 } // namespace pos::reports

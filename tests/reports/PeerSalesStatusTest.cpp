@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -153,12 +154,12 @@ TEST_F(PeerStatusTest, DateBlocksRestartTheRankUnderAThinLine)
     sheet.selectRange(6, 4, 6, 4);
     EXPECT_EQ(sheet.numberFormat(), QStringLiteral("#,##0"));
 
-    // The chart's totals: each brand over the whole period, largest first.
-    QStringList totals;
-    for (const auto& t : report.brandTotals())
-        totals << QStringLiteral("%1 %2").arg(t.name).arg(t.total, 0, 'f', 0);
-    EXPECT_EQ(totals, (QStringList{"바른신사 700000", "누리옴므 560000", "한결 520000", "도시정장 100000",
-                                   "모던클래식 100000"}));
+    // The chart beside it: each brand's total over the whole period, lying bars, largest on top.
+    const ReportChart chart = report.chart();
+    EXPECT_EQ(chart.orientation, ReportChart::Orientation::Horizontal);
+    EXPECT_EQ(chart.title, QStringLiteral("동업계 매출 순위 (2026/12/01 ~ 2026/12/03)"));
+    EXPECT_EQ(chart.categories, (QStringList{"바른신사", "누리옴므", "한결", "도시정장", "모던클래식"}));
+    EXPECT_EQ(chart.values, (QList<double>{700000, 560000, 520000, 100000, 100000}));
 }
 
 TEST_F(PeerStatusTest, APeriodWithoutPeerSalesHasNoData)
@@ -169,7 +170,7 @@ TEST_F(PeerStatusTest, APeriodWithoutPeerSalesHasNoData)
     report.setupTemplate(sheet);
     EXPECT_EQ(report.build(session(), params("20261204~20261231", "전체", "정상순"), sheet).status,
               ReportOutcome::Status::NoData);
-    EXPECT_TRUE(report.brandTotals().isEmpty());
+    EXPECT_TRUE(report.chart().isEmpty());
 }
 
 TEST_F(PeerStatusTest, ScreenRunsFromTheToDateWithItsChoices)
@@ -209,13 +210,17 @@ TEST_F(PeerStatusTest, HeadlessReportTakesThePeriodAndTheChoices)
     const QString csv = dir.filePath(QStringLiteral("peers.csv"));
     QString out, err;
     QTextStream o(&out), e(&err);
+    const QString png = dir.filePath(QStringLiteral("peers.png"));
     const QStringList args{"POS2030R", "--store", "A1001",    "--date", "20261201~20261215",
                            "--choose", "일자별",  "--choose", "합계순", "--out",
-                           csv};
+                           csv,        "--chart", png};
     ASSERT_EQ(RunReportCommandLine(args, session(), o, e), 0) << err.toStdString();
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), golden(QStringLiteral("POS2030R_bydate_total.csv")).toStdString());
+    QImage picture(png);
+    ASSERT_FALSE(picture.isNull()) << "no chart picture written";
+    EXPECT_GT(picture.width(), 200);
 
     QStringList empty = args;
     empty[4] = QStringLiteral("20270101~20270131");
