@@ -228,25 +228,28 @@ void DailySalesReport::setupTemplate(SheetModel& sheet) const
 ReportOutcome DailySalesReport::build(Session& session, const ReportParams& params, SheetModel& sheet)
 {
     sheet.reset();
-    Statement summary(session, summarySql());
-    summary.bindText(QStringLiteral("p_일자"), params.date);
-    summary.bindText(QStringLiteral("p_매장코드"), params.storeCode);
-    if (!summary.open())
-        return ReportOutcome::failed(summary.lastError());
-    if (summary.eof())
-        return ReportOutcome::noData();
     int k = 0;
-    for (; !summary.eof(); summary.next()) {
-        ++k;
-        sheet.setMaxRow(k);
-        sheet.setText(
-            k, A, summary.text(0) == QLatin1String("1") ? QStringLiteral("환불") : QStringLiteral("판매"));
-        sheet.setText(k, B, SaleKindText(summary.text(1)));
-        sheet.setNumber(k, C, summary.decimal(3));
-        sheet.setNumber(k, D, summary.decimal(4));
-        sheet.setNumber(k, E, summary.decimal(2));
-        sheet.setNumber(k, F, summary.decimal(5));
-    }
+    {
+        Statement summary(session, summarySql());
+        summary.bindText(QStringLiteral("p_일자"), params.date);
+        summary.bindText(QStringLiteral("p_매장코드"), params.storeCode);
+        if (!summary.open())
+            return ReportOutcome::failed(summary.lastError());
+        if (summary.eof())
+            return ReportOutcome::noData();
+        for (; !summary.eof(); summary.next()) {
+            ++k;
+            sheet.setMaxRow(k);
+            sheet.setText(k, A,
+                          summary.text(0) == QLatin1String("1") ? QStringLiteral("환불")
+                                                                : QStringLiteral("판매"));
+            sheet.setText(k, B, SaleKindText(summary.text(1)));
+            sheet.setNumber(k, C, summary.decimal(3));
+            sheet.setNumber(k, D, summary.decimal(4));
+            sheet.setNumber(k, E, summary.decimal(2));
+            sheet.setNumber(k, F, summary.decimal(5));
+        }
+    } // the summary's statement is finished before the detail's runs
     sheet.redraw();
     // A thick line under the summary, then a blank row before the detail.
     sheet.selectRange(k, A, k, sheet.maxCol());
