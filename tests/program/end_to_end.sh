@@ -66,7 +66,7 @@ xdotool key F10
 
 stored=""
 for _ in $(seq 1 50); do
-    stored=$(query "SELECT COUNT(*) FROM 영업판매 WHERE 매장코드 = 'A1002' AND 판매번호 = '0001' AND 입력일 IS NOT NULL AND 입력사번 = 'A1002'")
+    stored=$(query "SELECT COUNT(*) FROM 영업판매 WHERE 매장코드 = 'A1002' AND 판매일자 = '$(date +%Y%m%d)' AND 판매번호 = '0001' AND 입력일 IS NOT NULL")
     [ "$stored" = "2" ] && break
     sleep 0.2
 done
