@@ -177,6 +177,14 @@ ReportOutcome RepurchaseStatusReport::build(Session& session, const ReportParams
     }
     sheet.setFixedCols(1);
 
+    // Alignment, number format and font go on whole columns before the
+    // lines of the date groups cut the columns into many short runs.
+    sheet.selectRange(1, textCols + 1, row, cols);
+    sheet.setAlignment(SheetHAlign::Right, false, SheetVAlign::Center, 0);
+    sheet.setNumberFormat(QStringLiteral("#,##0"));
+    sheet.selectRange(1, 1, row, cols);
+    sheet.setFont(QStringLiteral("굴림체"), 10, true, false, false, false, 0, false, false);
+
     const quint32 white = 0xFFFFFF;
     const quint32 teal = 0x808000;
     if (grouping == Grouping::Date) {
@@ -197,11 +205,6 @@ ReportOutcome RepurchaseStatusReport::build(Session& session, const ReportParams
                             teal, 0);
         }
     }
-    sheet.selectRange(1, textCols + 1, row, cols);
-    sheet.setAlignment(SheetHAlign::Right, false, SheetVAlign::Center, 0);
-    sheet.setNumberFormat(QStringLiteral("#,##0"));
-    sheet.selectRange(1, 1, row, cols);
-    sheet.setFont(QStringLiteral("굴림체"), 10, true, false, false, false, 0, false, false);
     FitWidthsToCellsAndHeadings(sheet, 1, 1, row, cols);
     sheet.selectRange(1, 1, 1, 1);
     sheet.setTopRow(1);
