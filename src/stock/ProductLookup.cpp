@@ -74,10 +74,10 @@ ProductCodeParts SplitStockProductCode(const QString& text, const BarcodeLayout&
     return SplitProductCode(text, layout, false);
 }
 
-std::optional<ProductRow> LookupProductByCode(Session& session, StockScreen screen, const QString& style,
-                                              const QString& colour, const QString& size, QString* error)
+namespace {
+
+QString productSql(StockScreen screen)
 {
-    setError(error, QString());
     QString columns;
     switch (screen) {
     case StockScreen::Returns:
@@ -96,12 +96,36 @@ std::optional<ProductRow> LookupProductByCode(Session& session, StockScreen scre
                            "m.사이즈구분 AS 사이즈구분, m.현판매가 AS 현판매가");
         break;
     }
-    Statement st(session,
-                 QStringLiteral("SELECT %1 FROM 영업작지디테일 d "
-                                "JOIN 영업작지마스터 m ON m.품번 = d.품번 AND m.차수 = d.차수 "
-                                "WHERE m.품번 = :p_Style AND d.색상 = :p_Color AND d.사이즈 LIKE :p_Size "
-                                "ORDER BY d.차수")
-                     .arg(columns));
+    return QStringLiteral("SELECT %1 FROM 영업작지디테일 d "
+                          "JOIN 영업작지마스터 m ON m.품번 = d.품번 AND m.차수 = d.차수 "
+                          "WHERE m.품번 = :p_Style AND d.색상 = :p_Color AND d.사이즈 LIKE :p_Size "
+                          "ORDER BY d.차수")
+        .arg(columns);
+}
+
+QString priceSql()
+{
+    return QStringLiteral("SELECT 판매구분, %1 AS 판매구분명, 매장수수료율, 중간수수료율, 할인율, "
+                          "최초판매단가, 현판매단가, 균일품번, 균일색상 "
+                          "FROM 영업제품단가 "
+                          "WHERE 매장코드 = :p_Code AND 품번 = :p_Style AND 색상 = :p_Color "
+                          "AND 판매구분 <> '1' "
+                          "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
+                          "ORDER BY 판매구분 DESC")
+        .arg(SaleKindLabelSql(QStringLiteral("판매구분")));
+}
+
+} // namespace
+
+StockLookups::StockLookups(Session& session, StockScreen screen)
+    : m_product(session, productSql(screen)), m_price(session, priceSql())
+{}
+
+std::optional<ProductRow> StockLookups::product(const QString& style, const QString& colour,
+                                                const QString& size, QString* error)
+{
+    setError(error, QString());
+    Statement& st = m_product;
     st.bindText(QStringLiteral("p_Style"), style);
     st.bindText(QStringLiteral("p_Color"), colour);
     st.bindText(QStringLiteral("p_Size"), size);
@@ -122,20 +146,11 @@ std::optional<ProductRow> LookupProductByCode(Session& session, StockScreen scre
     return p;
 }
 
-std::optional<PriceRow> LookupPriceRow(Session& session, const QString& store, const QString& style,
-                                       const QString& colour, const QString& date, QString* error,
-                                       const TraceTarget& trace)
+std::optional<PriceRow> StockLookups::price(const QString& store, const QString& style, const QString& colour,
+                                            const QString& date, QString* error, const TraceTarget& trace)
 {
     setError(error, QString());
-    Statement st(session,
-                 QStringLiteral("SELECT 판매구분, %1 AS 판매구분명, 매장수수료율, 중간수수료율, 할인율, "
-                                "최초판매단가, 현판매단가, 균일품번, 균일색상 "
-                                "FROM 영업제품단가 "
-                                "WHERE 매장코드 = :p_Code AND 품번 = :p_Style AND 색상 = :p_Color "
-                                "AND 판매구분 <> '1' "
-                                "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
-                                "ORDER BY 판매구분 DESC")
-                     .arg(SaleKindLabelSql(QStringLiteral("판매구분"))));
+    Statement& st = m_price;
     st.bindText(QStringLiteral("p_Code"), store);
     st.bindText(QStringLiteral("p_Style"), style);
     st.bindText(QStringLiteral("p_Color"), colour);
@@ -159,6 +174,19 @@ std::optional<PriceRow> LookupPriceRow(Session& session, const QString& store, c
     p.uniformStyle = st.text(QStringLiteral("균일품번"));
     p.uniformColour = st.text(QStringLiteral("균일색상"));
     return p;
+}
+
+std::optional<ProductRow> LookupProductByCode(Session& session, StockScreen screen, const QString& style,
+                                              const QString& colour, const QString& size, QString* error)
+{
+    return StockLookups(session, screen).product(style, colour, size, error);
+}
+
+std::optional<PriceRow> LookupPriceRow(Session& session, const QString& store, const QString& style,
+                                       const QString& colour, const QString& date, QString* error,
+                                       const TraceTarget& trace)
+{
+    return StockLookups(session, StockScreen::Returns).price(store, style, colour, date, error, trace);
 }
 
 QString CandidateSet::value(int row, const QString& column) const

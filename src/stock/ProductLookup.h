@@ -2,6 +2,7 @@
 
 #include "app/SessionContext.h"
 #include "db/Fixed4.h"
+#include "db/Statement.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,7 @@
 namespace pos::db {
 class Session;
 class StatementTrace;
-}
+} // namespace pos::db
 
 namespace pos::stock {
 
@@ -88,6 +89,24 @@ struct TraceTarget
 std::optional<PriceRow> LookupPriceRow(db::Session& session, const QString& store, const QString& style,
                                        const QString& colour, const QString& date, QString* error = nullptr,
                                        const TraceTarget& trace = {});
+
+// The product and price look-ups on statements prepared once, for a screen
+// that enters many products one after the other (each look-up is then a
+// single round trip). Same statements and results as the functions above.
+class StockLookups
+{
+public:
+    StockLookups(db::Session& session, StockScreen screen);
+    std::optional<ProductRow> product(const QString& style, const QString& colour, const QString& size,
+                                      QString* error = nullptr);
+    std::optional<PriceRow> price(const QString& store, const QString& style, const QString& colour,
+                                  const QString& date, QString* error = nullptr,
+                                  const TraceTarget& trace = {});
+
+private:
+    db::Statement m_product;
+    db::Statement m_price;
+};
 
 // Candidates of the grid lookup chain: the rows of a candidate query with
 // their column names, and the column whose value goes into the grid cell.

@@ -338,7 +338,9 @@ bool IsCountNumberValid(const QString& number)
 
 // ---------------------------------------------------------------- entry
 
-CountEntry::CountEntry(AppServices& services, CountSheet& sheet) : m_services(services), m_sheet(sheet) {}
+CountEntry::CountEntry(AppServices& services, CountSheet& sheet)
+    : m_services(services), m_sheet(sheet), m_lookups(services.session, StockScreen::StockTaking)
+{}
 
 CountEntry::Result CountEntry::add(const QString& code, int gridRow)
 {
@@ -348,8 +350,8 @@ CountEntry::Result CountEntry::add(const QString& code, int gridRow)
     const ProductCodeParts parts = SplitStockProductCode(code, m_services.context.barcodeLayout);
     result.normalized = parts.normalized;
     QString error;
-    const std::optional<ProductRow> product = LookupProductByCode(
-        m_services.session, StockScreen::StockTaking, parts.style, parts.colour, parts.size, &error);
+    const std::optional<ProductRow> product =
+        m_lookups.product(parts.style, parts.colour, parts.size, &error);
     if (!error.isEmpty()) {
         messages.error(error, QStringLiteral("오류"));
         return result;
@@ -377,8 +379,8 @@ CountEntry::Result CountEntry::add(const QString& code, int gridRow)
     }
     m_sheet.setProduct(target, *product);
     const std::optional<PriceRow> price =
-        LookupPriceRow(m_services.session, m_services.context.StoreCode, parts.style, parts.colour,
-                       m_services.context.WorkDate, &error, {&m_services.trace, QStringLiteral("sql.sql")});
+        m_lookups.price(m_services.context.StoreCode, parts.style, parts.colour, m_services.context.WorkDate,
+                        &error, {&m_services.trace, QStringLiteral("sql.sql")});
     if (!error.isEmpty()) {
         m_sheet.clearProduct(target);
         messages.error(error, QStringLiteral("오류"));

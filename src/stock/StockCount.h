@@ -209,6 +209,8 @@ public:
 private:
     app::AppServices& m_services;
     CountSheet& m_sheet;
+    // Prepared once: a count is thousands of scans.
+    StockLookups m_lookups;
 };
 
 // A count on the day's list.
