@@ -71,13 +71,21 @@ BenchData* openData()
     // The middle of the year: half a year of day rows lie after the reference date.
     d->day = a.addDays(a.daysTo(b) / 2).toString(QStringLiteral("yyyyMMdd"));
     d->month = d->day.left(6);
-    const QHash<QString, QString> store{{QStringLiteral("p_매장코드"), d->store}};
-    d->style =
-        firstValue(s, QStringLiteral("SELECT MIN(품번) FROM 영업판매 WHERE 매장코드 = :p_매장코드"), store);
+    // A variant the store sold and received before the reference date, so that the drill-downs have history.
+    const QHash<QString, QString> store{{QStringLiteral("p_매장코드"), d->store},
+                                        {QStringLiteral("p_일자"), d->day}};
+    d->style = firstValue(
+        s,
+        QStringLiteral("SELECT MIN(s.품번) FROM 영업판매 s JOIN 영업출고반품 o ON o.매장코드 = s.매장코드 "
+                       "AND o.품번 = s.품번 AND o.출고일자 <= :p_일자 "
+                       "WHERE s.매장코드 = :p_매장코드 AND s.판매일자 <= :p_일자"),
+        store);
     QHash<QString, QString> keys = store;
     keys.insert(QStringLiteral("p_품번"), d->style);
     d->colour = firstValue(
-        s, QStringLiteral("SELECT MIN(색상) FROM 영업판매 WHERE 매장코드 = :p_매장코드 AND 품번 = :p_품번"),
+        s,
+        QStringLiteral("SELECT MIN(색상) FROM 영업판매 WHERE 매장코드 = :p_매장코드 AND 품번 = :p_품번 "
+                       "AND 판매일자 <= :p_일자"),
         keys);
     keys.insert(QStringLiteral("p_색상"), d->colour);
     d->sizePos =
