@@ -107,36 +107,48 @@ QString MultiRowInserter::sqlFor(int rows) const
     return sql;
 }
 
+Statement& MultiRowInserter::statementFor(int rows)
+{
+    const Dialect::Kind kind = m_session.dialect().kind();
+    // A handful of sizes at most: a screen's usual chunk and its remainders.
+    if (kind != m_statementsKind || (m_statements.size() >= 8 && !m_statements.count(rows))) {
+        m_statements.clear();
+        m_statementsKind = kind;
+    }
+    std::unique_ptr<Statement>& st = m_statements[rows];
+    if (!st)
+        st = std::make_unique<Statement>(m_session, sqlFor(rows));
+    return *st;
+}
+
+const QString& MultiRowInserter::nameOf(int row, int column)
+{
+    const qsizetype columns = m_columns.size();
+    while (m_names.size() <= row * columns + column) {
+        const qsizetype i = m_names.size();
+        m_names << QStringLiteral("r%1c%2").arg(i / columns).arg(i % columns);
+    }
+    return m_names[row * columns + column];
+}
+
 bool MultiRowInserter::flush()
 {
     const QList<QList<SqlValue>> rows = std::exchange(m_rows, {});
     const int perStatement = rowsPerStatement();
-    // One prepared statement for full chunks, one for the remainder.
-    std::unique_ptr<Statement> full;
     for (qsizetype start = 0; start < rows.size(); start += perStatement) {
         const int n = static_cast<int>(std::min<qsizetype>(perStatement, rows.size() - start));
-        std::unique_ptr<Statement> rest;
-        Statement* st = nullptr;
-        if (n == perStatement) {
-            if (!full)
-                full = std::make_unique<Statement>(m_session, sqlFor(n));
-            st = full.get();
-        } else {
-            rest = std::make_unique<Statement>(m_session, sqlFor(n));
-            st = rest.get();
-        }
+        Statement& st = statementFor(n);
         for (int r = 0; r < n; ++r) {
             const QList<SqlValue>& row = rows[start + r];
-            for (qsizetype c = 0; c < m_columns.size(); ++c) {
-                const QString name = QStringLiteral("r%1c%2").arg(r).arg(c);
+            for (int c = 0; c < m_columns.size(); ++c) {
                 if (c < row.size())
-                    row[c].bindTo(*st, name);
+                    row[c].bindTo(st, nameOf(r, c));
                 else
-                    st->bindNull(name);
+                    st.bindNull(nameOf(r, c));
             }
         }
-        if (!st->exec()) {
-            m_lastError = st->lastError();
+        if (!st.exec()) {
+            m_lastError = st.lastError();
             return false;
         }
         m_count += n;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Dialect.h"
 #include "db/Fixed4.h"
 #include "db/Statement.h"
 
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -80,12 +82,21 @@ public:
 
 private:
     QString sqlFor(int rows) const;
+    // The prepared statement for `rows` rows, kept across flushes so that a
+    // screen saving often prepares it once; made anew when the session's
+    // database kind changes.
+    Statement& statementFor(int rows);
+    // The parameter name of a row's column ("r3c7"), made once.
+    const QString& nameOf(int row, int column);
 
     Session& m_session;
     QString m_table;
     QStringList m_columns;
     QStringList m_nowColumns;
     QList<QList<SqlValue>> m_rows;
+    std::map<int, std::unique_ptr<Statement>> m_statements;
+    Dialect::Kind m_statementsKind = Dialect::Kind::Other;
+    QStringList m_names;
     qint64 m_count = 0;
     QString m_lastError;
 };

@@ -186,7 +186,8 @@ QString SaleInsertSql(const QString& nowExpr)
 }
 
 SalePosting::SalePosting(Session& session, const SessionContext& context, Messages& messages)
-    : m_session(session), m_context(context), m_messages(messages)
+    : m_session(session), m_context(context), m_messages(messages),
+      m_insert(session, QStringLiteral("영업판매"), SaleInsertColumns(), {QStringLiteral("입력일")})
 {}
 
 bool SalePosting::numberTaken(const QString& slipNumber)
@@ -208,8 +209,8 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         return Attempt::Failed;
     }
     // Every line goes to the server in one statement: one round trip for the slip.
-    MultiRowInserter insert(m_session, QStringLiteral("영업판매"), SaleInsertColumns(),
-                            {QStringLiteral("입력일")});
+    MultiRowInserter& insert = m_insert;
+    const qint64 storedBefore = insert.count();
     for (int row = 1; row < slip.rowCount(); ++row) {
         if (!slip.rowHasLine(row))
             continue;
@@ -287,7 +288,7 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         m_lastError = m_session.lastError();
         return Attempt::Failed;
     }
-    m_rowsWritten = static_cast<int>(insert.count());
+    m_rowsWritten = static_cast<int>(insert.count() - storedBefore);
     return Attempt::Ok;
 }
 

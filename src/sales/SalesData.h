@@ -3,6 +3,7 @@
 #include "sales/SaleSlip.h"
 
 #include "db/Statement.h"
+#include "db/TableInserter.h"
 
 #include <QList>
 #include <QString>
@@ -101,6 +102,9 @@ private:
     db::Session& m_session;
     const app::SessionContext& m_context;
     db::Messages& m_messages;
+    // Kept across slips so its statement is prepared once; its text is built
+    // when a slip is first posted, for the database connected then.
+    db::MultiRowInserter m_insert;
     int m_rowsWritten = 0;
     QString m_lastError;
 };
