@@ -67,8 +67,9 @@ TEST_F(AdminCommand, GeneratesDataAndRunsAReportOnIt)
     const AdminRun rep = admin({"report", "POS2010R", "--store", store, "--date", "20261215", "--out", csv});
     EXPECT_TRUE(rep.exitCode == 0 || rep.exitCode == 3) << rep.err.toStdString();
     EXPECT_TRUE(rep.err.isEmpty() || rep.exitCode == 3) << rep.err.toStdString();
-    if (rep.exitCode == 0)
+    if (rep.exitCode == 0) {
         EXPECT_TRUE(QFile::exists(csv));
+    }
 }
 
 TEST_F(AdminCommand, DemoDataOnTheServer)
