@@ -6,18 +6,18 @@
 #include "messages/TPOS1170MForm.h"
 #include "peers/TPOS1010MForm.h"
 #include "peers/TPOS1150MForm.h"
-#include "reports/TPOS2010RFORM.h"
-#include "reports/TPOS2030RFORM.h"
-#include "reports/TPOS2020RFORM.h"
-#include "reports/TPOS2040RFORM.h"
 #include "reports/GoodsFlowForms.h"
+#include "reports/TPOS2010RFORM.h"
+#include "reports/TPOS2020RFORM.h"
+#include "reports/TPOS2030RFORM.h"
+#include "reports/TPOS2040RFORM.h"
 #include "reports/TPOS2050RFORM.h"
-#include "reports/TPOS2090RFORM.h"
-#include "reports/TPOS2120RFORM.h"
-#include "reports/TPOS2130RFORM.h"
 #include "reports/TPOS2060RFORM.h"
 #include "reports/TPOS2070RFORM.h"
 #include "reports/TPOS2080RFORM.h"
+#include "reports/TPOS2090RFORM.h"
+#include "reports/TPOS2120RFORM.h"
+#include "reports/TPOS2130RFORM.h"
 #include "settings/TPOS1100MForm.h"
 #include "settings/TPOS1110MForm.h"
 #include "settings/TPOS1120MForm.h"
@@ -61,7 +61,8 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS2110RFORM"), [](AppServices& s) { return new TPOS2110RFORM(s); }},
         {QStringLiteral("TPOS2120RFORM"), [](AppServices& s) { return new TPOS2120RFORM(s); }},
         {QStringLiteral("TPOS2130RFORM"), [](AppServices& s) { return new TPOS2130RFORM(s); }},
-        {QStringLiteral("TZZ00130AForm"), [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
+        {QStringLiteral("TZZ00130AForm"),
+         [](AppServices& s) { return new pos::customers::TZZ00130AForm(s); }},
         {QStringLiteral("TPOS2060RFORM"), [](AppServices& s) { return new TPOS2060RFORM(s); }},
         {QStringLiteral("TPOS2070RFORM"), [](AppServices& s) { return new TPOS2070RFORM(s); }},
         {QStringLiteral("TPOS2080RFORM"), [](AppServices& s) { return new TPOS2080RFORM(s); }},

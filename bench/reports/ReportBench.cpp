@@ -97,7 +97,7 @@ void BM_SettlementAgainstBareStatements(benchmark::State& state)
     DailySettlementReport report;
     SheetModel sheet;
     report.setupTemplate(sheet);
-    const ReportParams params{g_data->store, g_data->date, {}, nullptr};
+    const ReportParams params{g_data->store, g_data->date, {}, {}, nullptr};
     qint64 bareNs = 0;
     qint64 reportNs = 0;
     QElapsedTimer t;

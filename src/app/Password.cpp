@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-
 namespace pos::app {
 
 namespace {

@@ -1,6 +1,5 @@
 #include "app/SessionContext.h"
 
-
 namespace pos::app {
 
 namespace {

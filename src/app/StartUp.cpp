@@ -1,6 +1,5 @@
 #include "app/StartUp.h"
 
-
 namespace pos::app {
 
 const char* const kBuildLabel = "[Build 2010-08-31.1] ";

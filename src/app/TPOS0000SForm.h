@@ -7,7 +7,7 @@ class QToolButton;
 namespace pos::db {
 class Messages;
 class Session;
-}
+} // namespace pos::db
 
 namespace pos::app {
 

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-
 namespace pos::app {
 
 // The grid's cells: rows of text in grid coordinates, row 0 the header row

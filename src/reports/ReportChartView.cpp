@@ -49,15 +49,19 @@ QChart* makeChart(const ReportChart& d)
     double low = 0;
     double high = 0;
     const qsizetype n = std::min(d.categories.size(), d.values.size());
+    // Lying bars are drawn from the bottom up; a ranking reads from the top,
+    // so they go in last first and the first category lands on the top row.
+    const bool lying = d.orientation == ReportChart::Orientation::Horizontal;
+    auto source = [lying, n](qsizetype i) { return lying ? n - 1 - i : i; };
     for (qsizetype i = 0; i < n; ++i) {
-        const double v = d.values[i] / scale.divisor;
+        const double v = d.values[source(i)] / scale.divisor;
         set->append(v);
         low = std::min(low, v);
         high = std::max(high, v);
     }
     // Negative bars (a day of more refunds than sales) stand out in red.
     for (qsizetype i = 0; i < n; ++i)
-        if (d.values[i] < 0)
+        if (d.values[source(i)] < 0)
             set->selectBar(static_cast<int>(i));
 
     QAbstractBarSeries* series = nullptr;
@@ -80,7 +84,8 @@ QChart* makeChart(const ReportChart& d)
     set->setSelectedColor(kNegativeBar);
 
     auto* categories = new QBarCategoryAxis;
-    categories->append(d.categories.mid(0, n));
+    for (qsizetype i = 0; i < n; ++i)
+        categories->append(d.categories[source(i)]);
     categories->setLabelsFont(chartFont(n > kMaxLabelledBars ? 8 : 9));
     // Many columns (the days of a month) stand their labels upright, so that none is cut short.
     if (n > kMaxLabelledBars && d.orientation == ReportChart::Orientation::Vertical)
@@ -100,10 +105,6 @@ QChart* makeChart(const ReportChart& d)
     chart->addAxis(values, upright ? Qt::AlignLeft : Qt::AlignBottom);
     series->attachAxis(categories);
     series->attachAxis(values);
-    if (!upright) {
-        // A ranking reads from the top: the first category on the first row.
-        categories->setReverse(true);
-    }
     return chart;
 }
 

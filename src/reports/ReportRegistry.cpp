@@ -1,16 +1,16 @@
 #include "reports/ReportRegistry.h"
 
+#include "reports/ArrivalReturnReports.h"
 #include "reports/CustomerReports.h"
 #include "reports/DailySettlement.h"
-#include "reports/SalesStatus.h"
-#include "reports/StockDrillDown.h"
-#include "reports/StockStatus.h"
-#include "reports/ArrivalReturnReports.h"
+#include "reports/PeerSalesStatus.h"
 #include "reports/ReceiptsIssues.h"
 #include "reports/RepurchaseStatus.h"
+#include "reports/SalesStatus.h"
 #include "reports/StockByStore.h"
+#include "reports/StockDrillDown.h"
+#include "reports/StockStatus.h"
 #include "reports/StockTakingStatus.h"
-#include "reports/PeerSalesStatus.h"
 
 using namespace pos::db;
 
@@ -31,10 +31,12 @@ const ReportEntry kReports[] = {
     {"POS2021R", "일별 판매 현황 [ POS2021R ]", ReportDateKind::Day, make<DailySalesReport>,
      "--date 판매일자(yyyymmdd)"},
     {"POS2040R", "재고 현황 [ POS2040R ]", ReportDateKind::Day, make<StockStatusReport>,
-     "--date 기준일자(yyyymmdd)  --option 품번=품번 앞부분 (없으면 전체)  --choose 전체품번|재고량이있는것 (기본 "
+     "--date 기준일자(yyyymmdd)  --option 품번=품번 앞부분 (없으면 전체)  --choose 전체품번|재고량이있는것 "
+     "(기본 "
      "전체품번)  --choose 리오다미포함|리오다포함 (기본 리오다미포함)"},
     {"POS2041R", "제품원장 [ POS2041R ]", ReportDateKind::Day, make<ProductLedgerReport>,
-     "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상=  --option 사이즈=  --option 사이즈위치="},
+     "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상=  --option 사이즈=  --option "
+     "사이즈위치="},
     {"POS2042R", "입점현황 [ POS2042R ]", ReportDateKind::Day, make<StockArrivalsReport>,
      "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상="},
     {"POS2043R", "반품현황 [ POS2043R ]", ReportDateKind::Day, make<StockReturnsReport>,
@@ -42,7 +44,8 @@ const ReportEntry kReports[] = {
     {"POS2044R", "판매현황 [ POS2044R ]", ReportDateKind::Day, make<StockSalesReport>,
      "--date 재고 현황의 기준일자(yyyymmdd)  --option 품번=  --option 색상="},
     {"POS2030R", "동업계 현황 [ POS2030R ]", ReportDateKind::Period, make<PeerSalesStatusReport>,
-     "--date 매출기간(yyyymmdd~yyyymmdd)  --choose 전체|일자별 (기본 전체)  --choose 정상순|합계순 (기본 정상순)"},
+     "--date 매출기간(yyyymmdd~yyyymmdd)  --choose 전체|일자별 (기본 전체)  --choose 정상순|합계순 (기본 "
+     "정상순)"},
     {"POS2060R", "고객별 구매 현황 [ POS2060R ]", ReportDateKind::Period, make<CustomerPurchasesReport>,
      "--date 구매기간(yyyymmdd~yyyymmdd)  --choose 구매건수|구매수량|구매금액 (기본 구매금액)"},
     {"POS2070R", "고객 구매 원장 [ POS2070R ]", ReportDateKind::Period, make<CustomerLedgerReport>,
@@ -64,7 +67,8 @@ const ReportEntry kReports[] = {
     {"POS2120R", "재고 실사 현황 [ POS2120R ]", ReportDateKind::Day, make<StockTakingStatusReport>,
      "--date 실사일자(yyyymmdd)  --choose 전체|정상|가격인하|균일|기타 (기본 전체)"},
     {"POS2130R", "재매입 현황 [ POS2130R ]", ReportDateKind::Period, make<RepurchaseStatusReport>,
-     "--date 기간(yyyymmdd~yyyymmdd)  --choose 할인재매입|재고재매입|전체 (기본 전체)  --choose 품번|일자 (기본 품번)"},
+     "--date 기간(yyyymmdd~yyyymmdd)  --choose 할인재매입|재고재매입|전체 (기본 전체)  --choose 품번|일자 "
+     "(기본 품번)"},
 };
 
 } // namespace

@@ -364,10 +364,11 @@ bool TPOS0000MForm::runCreationSteps()
         return false;
     }
     if (!SchemaExists(m_session)) {
-        m_messages.error(QStringLiteral("데이터베이스에 스키마가 없습니다 (%1). 먼저 pos-admin init --db %1 로 "
-                                        "만드세요.")
-                             .arg(m_settings.db.displayUrl()),
-                         QStringLiteral("데이터베이스 연결 오류"));
+        m_messages.error(
+            QStringLiteral("데이터베이스에 스키마가 없습니다 (%1). 먼저 pos-admin init --db %1 로 "
+                           "만드세요.")
+                .arg(m_settings.db.displayUrl()),
+            QStringLiteral("데이터베이스 연결 오류"));
         return false;
     }
     m_signOn = new TPOS0000SForm(m_session, m_context, m_messages, this);

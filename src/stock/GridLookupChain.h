@@ -10,7 +10,7 @@
 namespace pos::db {
 class Messages;
 class Session;
-}
+} // namespace pos::db
 namespace pos::app {
 class TXStrGrid;
 }

@@ -11,7 +11,7 @@ class DateEdit;
 class NumberEdit;
 class TXStrGrid;
 class WaitPanel;
-}
+} // namespace pos::app
 
 namespace pos::stock {
 

@@ -64,7 +64,7 @@ TEST_F(DailySettlementTest, AnotherDayClearsTheCellsOfTheLastOne)
     SheetModel sheet;
     DailySettlementReport report;
     report.setupTemplate(sheet);
-    ReportParams params{QStringLiteral("A1001"), kDay, {}, nullptr};
+    ReportParams params{QStringLiteral("A1001"), kDay, {}, {}, nullptr};
     ASSERT_TRUE(report.build(session(), params, sheet).ok());
     params.date = QStringLiteral("20261220");
     ASSERT_TRUE(report.build(session(), params, sheet).ok());
