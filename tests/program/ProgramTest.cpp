@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 
 #include "app/TPOS0000SForm.h"
+#include "app/TPOS1000MForm.h"
 #include "app/Widgets.h"
 #include "db/DemoData.h"
 #include "db/Settings.h"
@@ -18,6 +19,9 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +87,46 @@ TEST_F(ProgramStart, SignsOnScansAndPostsASlipStampedByTheServer)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 영업판매 WHERE 매장코드 = 'A1002'")).toInt(),
               before.toInt() + 2);
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("slipLabel"))->text(), QStringLiteral("번호 : 0002"));
+}
+
+// Every item of the work menu opens its screen on the demo data, as the
+// clerk opens it after signing on: a screen that crashes or fails to open
+// shows here first.
+TEST_F(ProgramStart, EveryMenuItemOpensItsScreen)
+{
+    m_settings.showHiddenMenu = true;
+    m_messages.setDefaultAnswer(false);
+    pos::CounterProgram program(m_settings, m_messages);
+    signOnWhenAsked(QStringLiteral("A1002"), QStringLiteral("2222"));
+    ASSERT_TRUE(program.start()) << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    pos::sales::TPOS0000MForm& form = program.salesScreen();
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("menuButton")), Qt::LeftButton);
+    TPOS1000MForm* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<TPOS1000MForm*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    int opened = 0;
+    for (QAction* title : menu->menuBar()->actions()) {
+        for (QAction* item : title->menu()->actions()) {
+            if (item->isSeparator() || !item->isEnabled() || item->text() == QStringLiteral("종료(X)"))
+                continue;
+            const QList<QWidget*> before = QApplication::topLevelWidgets();
+            item->trigger();
+            QApplication::processEvents();
+            QWidget* screen = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!before.contains(w) && w->isVisible() && !w->windowTitle().isEmpty())
+                    screen = w;
+            ASSERT_NE(screen, nullptr) << item->text().toStdString();
+            EXPECT_FALSE(screen->grab().isNull()) << item->text().toStdString();
+            screen->close();
+            QApplication::processEvents();
+            ++opened;
+        }
+    }
+    EXPECT_GE(opened, 25);
+    menu->close();
 }
 
 TEST_F(ProgramStart, AMissingDatabaseFileIsNamedAndNotCreated)
