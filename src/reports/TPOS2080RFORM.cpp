@@ -5,7 +5,6 @@
 #include "app/Widgets.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QRadioButton>
 
 using namespace pos::db;
@@ -16,17 +15,14 @@ namespace pos::reports {
 TPOS2080RFORM::TPOS2080RFORM(AppServices& services, QWidget* parent)
     : ReportForm(services,
                  ReportScreen{QStringLiteral("POS2080R"), QStringLiteral("고객 LIST [ POS2080R ]"), QString(),
-                              ReportDateKind::Day, false, QString()},
+                              ReportDateKind::None, false, QString()},
                  std::make_unique<CustomerListReport>(), parent)
 {
-    // The list has no date.
-    for (QWidget* w : {static_cast<QWidget*>(dateBox()), static_cast<QWidget*>(calendarButton()),
-                       static_cast<QWidget*>(findChild<QLabel*>(QStringLiteral("dateLabel")))})
-        if (w)
-            w->hide();
+    // The list has no date: the report screen leaves its date box out.
     for (const QString& item : CustomerListReport::orderChoices()) {
         auto* r = new QRadioButton(item, this);
         r->setObjectName(QStringLiteral("order") + item);
+        r->setAccessibleName(item);
         r->setChecked(item == CustomerListReport::orderChoices().first());
         selectorBar()->addWidget(r);
         m_orders << r;
