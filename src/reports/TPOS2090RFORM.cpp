@@ -25,11 +25,8 @@ TPOS2090RFORM::TPOS2090RFORM(AppServices& services, QWidget* parent)
       m_product(new UpperLineEdit(this)),
       m_saleTypes(new ReportChoiceBar(QStringLiteral("판매구분"), SaleTypeItems(), this))
 {
-    // No date on this screen: the product box stands in the date's place.
-    if (auto* label = findChild<QLabel*>(QStringLiteral("dateLabel")))
-        label->hide();
-    dateBox()->hide();
-    calendarButton()->hide();
+    // No date on this screen (the report screen leaves its date box out): the
+    // product box stands in its place and runs the inquiry.
     inquireButton()->hide();
 
     auto* caption = new QLabel(QStringLiteral("품    번"), this);
