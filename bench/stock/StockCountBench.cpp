@@ -304,25 +304,39 @@ void BM_Save3000(benchmark::State& state)
     int number = 0;
     for (auto _ : state) {
         const QString no = QStringLiteral("%1").arg(++number % 10000, 4, 10, QLatin1Char('0'));
-        t.start();
-        if (!bare.run(rows, no))
-            state.SkipWithError("bare inserts failed");
-        p.floorNs += t.nsecsElapsed();
-        QString stored;
-        QElapsedTimer sinceRepaint;
-        sinceRepaint.start();
-        t.start();
-        const CommandOutcome o = store.save(kSaveDate, no, false, false, sheet, &stored, [&](int done, int) {
-            bar.setValue(done);
-            if (sinceRepaint.elapsed() >= 40) {
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sinceRepaint.restart();
-            }
-        });
-        p.measuredNs += t.nsecsElapsed();
+        // Which of the two goes first alternates, so that neither always
+        // meets the table just after the other's rows were deleted.
+        const auto floor = [&] {
+            t.start();
+            if (!bare.run(rows, no))
+                state.SkipWithError("bare inserts failed");
+            p.floorNs += t.nsecsElapsed();
+        };
+        const auto measured = [&] {
+            QString stored;
+            QElapsedTimer sinceRepaint;
+            sinceRepaint.start();
+            t.start();
+            const CommandOutcome o =
+                store.save(kSaveDate, no, false, false, sheet, &stored, [&](int done, int) {
+                    bar.setValue(done);
+                    if (sinceRepaint.elapsed() >= 40) {
+                        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                        sinceRepaint.restart();
+                    }
+                });
+            p.measuredNs += t.nsecsElapsed();
+            if (o != CommandOutcome::Done || stored != no)
+                state.SkipWithError("the save failed");
+        };
+        if (number % 2) {
+            floor();
+            measured();
+        } else {
+            measured();
+            floor();
+        }
         ++p.steps;
-        if (o != CommandOutcome::Done || stored != no)
-            state.SkipWithError("the save failed");
         state.PauseTiming();
         DeleteSaved(w);
         state.ResumeTiming();
@@ -333,7 +347,7 @@ void BM_Save3000(benchmark::State& state)
 
 BENCHMARK(BM_ScanNewProduct)->Arg(0)->Arg(kCountLines)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanRepeatedProduct)->Arg(kCountLines)->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save3000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save3000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace pos::db {
 
 namespace {
@@ -188,6 +190,44 @@ void Statement::bindNull(const QString& name)
     store(name, Value());
 }
 
+void Statement::storeAt(int position, Value&& v)
+{
+    if (m_byPosition.size() <= position)
+        m_byPosition.resize(std::max<qsizetype>(position + 1, m_occurrences.size()));
+    m_byPosition[position] = std::move(v);
+}
+
+void Statement::bindTextAt(int position, const QString& value)
+{
+    Value v;
+    if (!value.isEmpty()) {
+        v.type = Value::Type::Text;
+        v.text = value;
+    }
+    storeAt(position, std::move(v));
+}
+
+void Statement::bindIntAt(int position, qint64 value)
+{
+    Value v;
+    v.type = Value::Type::Int;
+    v.integer = value;
+    storeAt(position, std::move(v));
+}
+
+void Statement::bindDecimalAt(int position, Fixed4 value)
+{
+    Value v;
+    v.type = Value::Type::Decimal;
+    v.decimal = value;
+    storeAt(position, std::move(v));
+}
+
+void Statement::bindNullAt(int position)
+{
+    storeAt(position, Value());
+}
+
 QVariant Statement::toVariant(const Value& v) const
 {
     switch (v.type) {
@@ -243,11 +283,24 @@ bool Statement::run(bool select)
         return false;
     }
     QVarLengthArray<const Value*, 32> values;
-    for (const QString& name : std::as_const(m_occurrences)) {
-        values.append(findValue(name));
-        if (!values.last()) {
-            m_lastError = QStringLiteral("값이 지정되지 않은 매개변수: %1").arg(name);
+    if (!m_byPosition.isEmpty()) {
+        // Positions left unbound below the last one bound read as NULL.
+        if (m_byPosition.size() != m_occurrences.size()) {
+            m_lastError = QStringLiteral("매개변수 개수가 맞지 않습니다: %1/%2")
+                              .arg(m_byPosition.size())
+                              .arg(m_occurrences.size());
             return false;
+        }
+        values.reserve(m_byPosition.size());
+        for (const Value& v : std::as_const(m_byPosition))
+            values.append(&v);
+    } else {
+        for (const QString& name : std::as_const(m_occurrences)) {
+            values.append(findValue(name));
+            if (!values.last()) {
+                m_lastError = QStringLiteral("값이 지정되지 않은 매개변수: %1").arg(name);
+                return false;
+            }
         }
     }
     bool ran = false;

@@ -39,7 +39,21 @@ public:
     void bindInt(const QString& name, qint64 value);
     void bindDecimal(const QString& name, Fixed4 value);
     void bindNull(const QString& name);
-    void clearBindings() { m_values.clear(); }
+    void clearBindings()
+    {
+        m_values.clear();
+        m_byPosition.clear();
+    }
+
+    // Binds the parameter at `position` in order of occurrence (from 0), as
+    // the named binders would. For generated statements of thousands of
+    // parameters (multi-row inserts), where looking each name up is the
+    // larger part of the work. Once a value is bound by position, the
+    // statement runs with positional values only, until clearBindings().
+    void bindTextAt(int position, const QString& value);
+    void bindIntAt(int position, qint64 value);
+    void bindDecimalAt(int position, Fixed4 value);
+    void bindNullAt(int position);
 
     // Runs a select and reads its rows. False on a database error (see lastError).
     bool open();
@@ -94,6 +108,7 @@ private:
 
     bool run(bool select);
     void store(const QString& name, const Value& v);
+    void storeAt(int position, Value&& v);
     const Value* findValue(const QString& name) const;
     bool prepare();
     QVariant toVariant(const Value& v) const;
@@ -105,6 +120,7 @@ private:
     QString m_positionalSql;
     QStringList m_occurrences;
     QHash<QString, Value> m_values;
+    QVector<Value> m_byPosition;
     std::optional<QSqlQuery> m_query;
     quint64 m_preparedGeneration = 0;
     QString m_preparedSql;

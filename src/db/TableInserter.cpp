@@ -17,6 +17,16 @@ void SqlValue::bindTo(Statement& st, const QString& name) const
         st.bindDecimal(name, std::get<Fixed4>(m_value));
 }
 
+void SqlValue::bindTo(Statement& st, int position) const
+{
+    if (const auto* t = std::get_if<QString>(&m_value))
+        st.bindTextAt(position, *t);
+    else if (const auto* i = std::get_if<qint64>(&m_value))
+        st.bindIntAt(position, *i);
+    else
+        st.bindDecimalAt(position, std::get<Fixed4>(m_value));
+}
+
 TableInserter::TableInserter(Session& session, const QString& table, const QStringList& columns,
                              const QStringList& nowColumns)
     : m_session(session), m_table(table), m_columns(columns), m_nowColumns(nowColumns), m_statement(session)
@@ -121,16 +131,6 @@ Statement& MultiRowInserter::statementFor(int rows)
     return *st;
 }
 
-const QString& MultiRowInserter::nameOf(int row, int column)
-{
-    const qsizetype columns = m_columns.size();
-    while (m_names.size() <= row * columns + column) {
-        const qsizetype i = m_names.size();
-        m_names << QStringLiteral("r%1c%2").arg(i / columns).arg(i % columns);
-    }
-    return m_names[row * columns + column];
-}
-
 bool MultiRowInserter::flush()
 {
     const QList<QList<SqlValue>> rows = std::exchange(m_rows, {});
@@ -138,13 +138,16 @@ bool MultiRowInserter::flush()
     for (qsizetype start = 0; start < rows.size(); start += perStatement) {
         const int n = static_cast<int>(std::min<qsizetype>(perStatement, rows.size() - start));
         Statement& st = statementFor(n);
+        // The text names its parameters row by row, column by column, so
+        // they are bound by that position rather than looked up by name.
+        const int columns = static_cast<int>(m_columns.size());
         for (int r = 0; r < n; ++r) {
             const QList<SqlValue>& row = rows[start + r];
-            for (int c = 0; c < m_columns.size(); ++c) {
+            for (int c = 0; c < columns; ++c) {
                 if (c < row.size())
-                    row[c].bindTo(st, nameOf(r, c));
+                    row[c].bindTo(st, r * columns + c);
                 else
-                    st.bindNull(nameOf(r, c));
+                    st.bindNullAt(r * columns + c);
             }
         }
         if (!st.exec()) {

@@ -26,6 +26,8 @@ public:
     SqlValue(qint64 value) : m_value(value) {}
     SqlValue(Fixed4 value) : m_value(value) {}
     void bindTo(Statement& st, const QString& name) const;
+    // Binds by position of occurrence; see Statement::bindTextAt.
+    void bindTo(Statement& st, int position) const;
 
 private:
     std::variant<QString, qint64, Fixed4> m_value;
@@ -86,8 +88,6 @@ private:
     // screen saving often prepares it once; made anew when the session's
     // database kind changes.
     Statement& statementFor(int rows);
-    // The parameter name of a row's column ("r3c7"), made once.
-    const QString& nameOf(int row, int column);
 
     Session& m_session;
     QString m_table;
@@ -96,7 +96,6 @@ private:
     QList<QList<SqlValue>> m_rows;
     std::map<int, std::unique_ptr<Statement>> m_statements;
     Dialect::Kind m_statementsKind = Dialect::Kind::Other;
-    QStringList m_names;
     qint64 m_count = 0;
     QString m_lastError;
 };

@@ -566,6 +566,21 @@ bool StockCountStore::confirmedInDatabase(const QString& date, const QString& nu
     return *ok && st.integer(0) > 0;
 }
 
+StockCountStore::StockCountStore(AppServices& services)
+    : m_services(services),
+      m_insert(
+          services.session, QStringLiteral("영업재고실사일계"),
+          {QStringLiteral("실사일자"),       QStringLiteral("거래처구분"),   QStringLiteral("거래처코드"),
+           QStringLiteral("브랜드"),         QStringLiteral("실사번호"),     QStringLiteral("실사순번"),
+           QStringLiteral("판매구분"),       QStringLiteral("확정여부"),     QStringLiteral("단수구분"),
+           QStringLiteral("부가세구분"),     QStringLiteral("부가세처리"),   QStringLiteral("품번"),
+           QStringLiteral("색상"),           QStringLiteral("사이즈위치"),   QStringLiteral("사이즈"),
+           QStringLiteral("실사수량"),       QStringLiteral("실사판매금액"), QStringLiteral("판매단가"),
+           QStringLiteral("수수료율"),       QStringLiteral("공급단가"),     QStringLiteral("실사공급금액"),
+           QStringLiteral("실사부가세금액"), QStringLiteral("입력사번")},
+          {QStringLiteral("입력일")})
+{}
+
 StockCountStore::Attempt StockCountStore::saveOnce(const QString& date, const QString& number, bool replaces,
                                                    const CountSheet& sheet, const Progress& progress)
 {
@@ -599,54 +614,43 @@ StockCountStore::Attempt StockCountStore::saveOnce(const QString& date, const QS
         tax = {st.text(0), st.text(1), st.text(2)};
     }
 
-    MultiRowInserter insert(
-        session, QStringLiteral("영업재고실사일계"),
-        {QStringLiteral("실사일자"),       QStringLiteral("거래처구분"),   QStringLiteral("거래처코드"),
-         QStringLiteral("브랜드"),         QStringLiteral("실사번호"),     QStringLiteral("실사순번"),
-         QStringLiteral("판매구분"),       QStringLiteral("확정여부"),     QStringLiteral("단수구분"),
-         QStringLiteral("부가세구분"),     QStringLiteral("부가세처리"),   QStringLiteral("품번"),
-         QStringLiteral("색상"),           QStringLiteral("사이즈위치"),   QStringLiteral("사이즈"),
-         QStringLiteral("실사수량"),       QStringLiteral("실사판매금액"), QStringLiteral("판매단가"),
-         QStringLiteral("수수료율"),       QStringLiteral("공급단가"),     QStringLiteral("실사공급금액"),
-         QStringLiteral("실사부가세금액"), QStringLiteral("입력사번")},
-        {QStringLiteral("입력일")});
     const int total = sheet.lastRow();
     int lines = 0;
     for (int row = 1; row <= total; ++row) {
         if (sheet.hasStyle(row)) {
             const QString style = sheet.cell(row, CountCol::Style);
             const CountLineFigures f = FiguresOfLine(sheet, row, tax);
-            insert.add({date,
-                        QStringLiteral("M"),
-                        store,
-                        style.left(1),
-                        number,
-                        QStringLiteral("%1").arg(row, 6, 10, QLatin1Char('0')),
-                        SaleKindCode(sheet.cell(row, CountCol::SaleKind)),
-                        QStringLiteral("0"),
-                        tax.단수구분,
-                        tax.부가세구분,
-                        tax.부가세처리,
-                        style,
-                        sheet.cell(row, CountCol::Colour),
-                        TwoDigitPosition(sheet.cell(row, CountCol::SizePosition)),
-                        sheet.cell(row, CountCol::Size),
-                        f.quantity,
-                        f.amount,
-                        f.price,
-                        f.rate,
-                        f.unitSupplyPrice,
-                        f.supplyAmount,
-                        f.vat,
-                        store});
+            m_insert.add({date,
+                          QStringLiteral("M"),
+                          store,
+                          style.left(1),
+                          number,
+                          QStringLiteral("%1").arg(row, 6, 10, QLatin1Char('0')),
+                          SaleKindCode(sheet.cell(row, CountCol::SaleKind)),
+                          QStringLiteral("0"),
+                          tax.단수구분,
+                          tax.부가세구분,
+                          tax.부가세처리,
+                          style,
+                          sheet.cell(row, CountCol::Colour),
+                          TwoDigitPosition(sheet.cell(row, CountCol::SizePosition)),
+                          sheet.cell(row, CountCol::Size),
+                          f.quantity,
+                          f.amount,
+                          f.price,
+                          f.rate,
+                          f.unitSupplyPrice,
+                          f.supplyAmount,
+                          f.vat,
+                          store});
             ++lines;
         }
         // Each full statement goes out as soon as it is ready, so that the
         // progress follows the rows the database has taken.
         const bool send =
-            insert.pending() >= insert.rowsPerStatement() || (row == total && insert.pending() > 0);
-        if (send && !insert.flush()) {
-            m_lastError = insert.lastError();
+            m_insert.pending() >= m_insert.rowsPerStatement() || (row == total && m_insert.pending() > 0);
+        if (send && !m_insert.flush()) {
+            m_lastError = m_insert.lastError();
             if (!replaces) {
                 session.rollback();
                 if (storedRows(date, number) > 0)
@@ -654,7 +658,9 @@ StockCountStore::Attempt StockCountStore::saveOnce(const QString& date, const QS
             }
             return Attempt::Failed;
         }
-        if (progress)
+        // The bar moves with each statement the database took: moving it per
+        // line would repaint it thousands of times for a few pixels.
+        if ((send || row == total) && progress)
             progress(row, total);
     }
     if (!replaces) {

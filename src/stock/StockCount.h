@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Fixed4.h"
+#include "db/TableInserter.h"
 #include "stock/ProductLookup.h"
 #include "stock/ReturnSlip.h"
 
@@ -225,7 +226,7 @@ struct CountListRow
 class StockCountStore
 {
 public:
-    explicit StockCountStore(app::AppServices& services) : m_services(services) {}
+    explicit StockCountStore(app::AppServices& services);
 
     // The highest count number of the day plus one, as four digits.
     bool nextNumber(const QString& date, QString* number, QString* error);
@@ -272,6 +273,9 @@ private:
     bool confirmedInDatabase(const QString& date, const QString& number, bool* ok);
 
     app::AppServices& m_services;
+    // Kept across saves, so that a screen saving many counts prepares its
+    // large multi-row statements once.
+    db::MultiRowInserter m_insert;
     QString m_lastError;
 };
 

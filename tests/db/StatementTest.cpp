@@ -3,6 +3,7 @@
 
 #include "db/Dialect.h"
 #include "db/Statement.h"
+#include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 
 #include <QDate>
@@ -124,6 +125,72 @@ TEST_F(StatementDb, CursorWalksFirstNextAndCounts)
     EXPECT_FALSE(st.next());
     ASSERT_TRUE(st.first());
     EXPECT_EQ(st.text(0), QStringLiteral("A1001"));
+}
+
+TEST_F(StatementDb, ValuesBoundByPositionFollowTheOrderOfOccurrence)
+{
+    Statement ins(session(), QStringLiteral("INSERT INTO 고객포인트 (고객번호, 구매일자, 구매매장, 포인트1) "
+                                            "VALUES (:a, '20261215', :b, :c)"));
+    ins.bindDecimalAt(2, Fixed4::fromText(QStringLiteral("-0.0001")));
+    ins.bindTextAt(0, QStringLiteral("C1"));
+    ASSERT_TRUE(ins.exec()) << ins.lastError().toStdString(); // position 1 never bound: NULL
+    EXPECT_EQ(count(QStringLiteral("고객포인트 WHERE 고객번호 = 'C1' AND 구매매장 IS NULL "
+                                   "AND 포인트1 = -0.0001")),
+              1);
+
+    // A position beyond the text's parameters is refused, not dropped.
+    ins.bindTextAt(3, QStringLiteral("x"));
+    EXPECT_FALSE(ins.exec());
+    EXPECT_FALSE(ins.lastError().isEmpty());
+
+    // After clearing, names bind again.
+    ins.clearBindings();
+    ins.bindText(QStringLiteral("a"), QStringLiteral("C2"));
+    ins.bindText(QStringLiteral("b"), QStringLiteral("S0001"));
+    ins.bindInt(QStringLiteral("c"), 7);
+    ASSERT_TRUE(ins.exec()) << ins.lastError().toStdString();
+    EXPECT_EQ(count(QStringLiteral("고객포인트 WHERE 고객번호 = 'C2' AND 포인트1 = 7")), 1);
+}
+
+// More rows than one statement carries, twice through the same inserter (its
+// statements are kept), with NULLs from empty and missing values.
+TEST_F(StatementDb, MultiRowInsertsStoreEveryRowOnceAcrossStatements)
+{
+    MultiRowInserter insert(session(), QStringLiteral("고객포인트"),
+                            {QStringLiteral("고객번호"), QStringLiteral("구매일자"),
+                             QStringLiteral("구매매장"), QStringLiteral("포인트1")});
+    ASSERT_GT(insert.rowsPerStatement(), 1);
+    const int rows = insert.rowsPerStatement() * 2 + 3;
+    for (int batch = 0; batch < 2; ++batch) {
+        ASSERT_TRUE(session().begin());
+        for (int i = 0; i < rows; ++i) {
+            const QString no = QStringLiteral("B%1-%2").arg(batch).arg(i, 5, 10, QLatin1Char('0'));
+            const QString date = QStringLiteral("20261215");
+            if (i % 10 == 9)
+                insert.add({no, date}); // store and points missing
+            else
+                insert.add({no, date, i % 10 == 0 ? QString() : QStringLiteral("S0001"),
+                            Fixed4::fromText(QStringLiteral("%1.0001").arg(i))});
+        }
+        ASSERT_TRUE(insert.flush()) << insert.lastError().toStdString();
+        EXPECT_EQ(insert.pending(), 0);
+        ASSERT_TRUE(session().commit());
+    }
+    EXPECT_EQ(insert.count(), 2 * rows);
+    EXPECT_EQ(count(QStringLiteral("고객포인트")), 2 * rows);
+    int withoutStore = 0;
+    for (int i = 0; i < rows; ++i)
+        withoutStore += i % 10 == 0 || i % 10 == 9;
+    EXPECT_EQ(count(QStringLiteral("고객포인트 WHERE 구매매장 IS NULL")), 2 * withoutStore);
+    EXPECT_EQ(count(QStringLiteral("고객포인트 WHERE 포인트1 IS NULL")), 2 * (rows / 10));
+    Statement sel(session(), QStringLiteral("SELECT 포인트1 FROM 고객포인트 WHERE 고객번호 = :n"));
+    sel.bindText(QStringLiteral("n"), QStringLiteral("B1-%1").arg(rows - 1, 5, 10, QLatin1Char('0')));
+    ASSERT_TRUE(sel.open());
+    ASSERT_EQ(sel.rowCount(), 1);
+    if ((rows - 1) % 10 != 9)
+        EXPECT_EQ(sel.decimal(0), Fixed4::fromText(QStringLiteral("%1.0001").arg(rows - 1)));
+    else
+        EXPECT_TRUE(sel.isNull(0));
 }
 
 TEST_F(StatementDb, UnboundParameterIsAnErrorNotASilentNull)
