@@ -615,6 +615,8 @@ StockCountStore::Attempt StockCountStore::saveOnce(const QString& date, const QS
     }
 
     const int total = sheet.lastRow();
+    if (progress)
+        progress(0, total);
     int lines = 0;
     for (int row = 1; row <= total; ++row) {
         if (sheet.hasStyle(row)) {

@@ -474,8 +474,6 @@ void TPOS1060MForm::saveCount()
     m_saving = true;
     m_progress->setRange(0, std::max(1, m_sheet->lastRow()));
     m_progress->setValue(0);
-    m_progress->show();
-    m_progress->repaint();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     QString stored;
@@ -483,6 +481,12 @@ void TPOS1060MForm::saveCount()
     const CommandOutcome outcome =
         m_store.save(m_date->value(), m_number->text(), replacesStored(), m_confirmed, *m_sheet, &stored,
                      [this, &sinceRepaint](int done, int) {
+                         // The bar appears once the checks passed and the
+                         // writing starts: a refused save never shows it.
+                         if (m_progress->isHidden()) {
+                             m_progress->show();
+                             m_progress->repaint();
+                         }
                          m_progress->setValue(done);
                          // The window keeps painting while a long count goes out;
                          // the clerk's keys and clicks wait for the end.

@@ -18,6 +18,18 @@ using namespace pos::stock;
 
 namespace {
 
+// Counts how often a widget was shown.
+struct ShowCounter : QObject
+{
+    explicit ShowCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        shown += e->type() == QEvent::Show;
+        return false;
+    }
+    int shown = 0;
+};
+
 class CountScreen : public ScreenTest
 {
 protected:
@@ -139,7 +151,9 @@ TEST_F(CountScreen, ScanSaveReloadAndDeleteACount)
     EXPECT_EQ(s.grid->gridRow(), 3);
 
     QSignalSpy steps(s.progress, &QProgressBar::valueChanged);
+    ShowCounter bar(s.progress);
     s.click("saveButton");
+    EXPECT_EQ(bar.shown, 1);
     EXPECT_TRUE(messages().empty()) << messages().last().text.toStdString();
     EXPECT_EQ(storedLines("0002"), 2);
     EXPECT_EQ(stored("실사수량", "0002", "000001").toDouble(), 3.0);
@@ -254,7 +268,9 @@ TEST_F(CountScreen, AConfirmedCountIsShownAndCannotBeSavedOrDeleted)
     s.enterNumber("0003");
     EXPECT_EQ(s.status->text(), QStringLiteral("실사 확정"));
     ASSERT_EQ(s.lineCount(), 3);
+    ShowCounter bar(s.progress);
     s.click("saveButton");
+    EXPECT_EQ(bar.shown, 0) << "a refused save showed the progress bar";
     EXPECT_EQ(messages().last().text, QStringLiteral(" 저장이 취소 되었습니다....."));
     EXPECT_EQ(messages().last().caption, QStringLiteral("Net Work Error"));
     s.click("deleteButton");
