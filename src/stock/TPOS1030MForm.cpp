@@ -7,6 +7,7 @@
 #include "stock/GridEntry.h"
 #include "stock/GridLookupChain.h"
 #include "stock/SlipNumberBox.h"
+#include "stock/SlipScreenParts.h"
 #include "stock/StockText.h"
 
 #include <QAction>
@@ -24,8 +25,6 @@ namespace pos::stock {
 namespace {
 
 const QString kAmount = QStringLiteral("#,##0");
-const QColor kSilver(192, 192, 192);
-const QColor kCurrentCell(204, 228, 247);
 
 } // namespace
 
@@ -36,102 +35,60 @@ TPOS1030MForm::TPOS1030MForm(AppServices& services, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 600);
 
-    auto* dateLabel = new QLabel(QStringLiteral("반품일자"), this);
-    m_date = new DateEdit(this);
-    m_date->setObjectName(QStringLiteral("returnDate"));
-    m_date->setFixedWidth(100);
-    m_date->setCheckOnLeave(&m_services.messages);
-    SetCaption(dateLabel, m_date);
-    m_calendar = new CalendarButton(m_date, this);
-    m_calendar->setObjectName(QStringLiteral("returnCalendar"));
-
-    auto* numberLabel = new QLabel(QStringLiteral("전표번호"), this);
-    m_number = new QLineEdit(this);
-    m_number->setObjectName(QStringLiteral("slipNumber"));
-    m_number->setMaxLength(4);
-    m_number->setFixedWidth(60);
-    SetCaption(numberLabel, m_number);
+    const SlipBoxes boxes =
+        MakeSlipBoxes(this, m_services.messages,
+                      {QStringLiteral("반품일자"), QStringLiteral("returnDate"),
+                       QStringLiteral("returnCalendar"), QStringLiteral("전표번호"),
+                       QStringLiteral("slipNumber"), QStringLiteral("바코드 입력"), QStringLiteral("저장")});
+    m_date = boxes.date;
+    m_calendar = boxes.calendar;
+    m_number = boxes.number;
+    m_barcode = boxes.barcode;
+    m_save = boxes.save;
+    m_delete = boxes.remove;
+    m_close = boxes.close;
 
     auto* warehouseLabel = new QLabel(QStringLiteral("반품창고"), this);
     m_warehouse = new QComboBox(this);
     m_warehouse->setObjectName(QStringLiteral("warehouse"));
     m_warehouse->setMinimumWidth(170);
     SetCaption(warehouseLabel, m_warehouse);
-
-    auto* barcodeLabel = new QLabel(QStringLiteral("바코드 입력"), this);
-    m_barcode = new UpperLineEdit(this);
-    m_barcode->setObjectName(QStringLiteral("barcode"));
-    m_barcode->setFixedWidth(160);
-    SetCaption(barcodeLabel, m_barcode);
-
-    m_save = new QPushButton(QStringLiteral("저장"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_delete = new QPushButton(QStringLiteral("삭제"), this);
-    m_delete->setObjectName(QStringLiteral("deleteButton"));
-    m_close = new QPushButton(QStringLiteral("  종료"), this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    // A click on a button does not first run the leave check of the box the
-    // clerk was in (save and delete check the slip number themselves).
-    for (QPushButton* b : {m_save, m_delete, m_close})
-        b->setFocusPolicy(Qt::TabFocus);
+    // Tab goes through the boxes in the order they are shown.
+    QWidget::setTabOrder(m_number, m_warehouse);
+    QWidget::setTabOrder(m_warehouse, m_barcode);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(dateLabel);
+    header->addWidget(boxes.dateLabel);
     header->addWidget(m_date);
     header->addWidget(m_calendar);
     header->addSpacing(12);
-    header->addWidget(numberLabel);
+    header->addWidget(boxes.numberLabel);
     header->addWidget(m_number);
     header->addSpacing(12);
     header->addWidget(warehouseLabel);
     header->addWidget(m_warehouse);
     header->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(barcodeLabel);
+    buttons->addWidget(boxes.barcodeLabel);
     buttons->addWidget(m_barcode);
     buttons->addStretch(1);
     buttons->addWidget(m_save);
     buttons->addWidget(m_delete);
     buttons->addWidget(m_close);
 
-    m_grid = new TXStrGrid(this);
-    m_grid->setObjectName(QStringLiteral("lines"));
-    m_grid->setAccessibleName(QStringLiteral("반품 내역"));
-    m_grid->setGridColCount(ReturnCol::Count);
-    m_grid->setGridRowCount(2);
+    m_grid =
+        MakeLineGrid(this, QStringLiteral("반품 내역"), ReturnCol::Count, ReturnCol::Quantity, &m_deleteLine);
     m_grid->setHCol({"No.", "품번", "색상", "사이즈", "반품수량", "확정수량", "확정일자", "판매구분"});
     m_grid->setAlignCenterCols({"1", "2", "3", "6", "7"});
     m_grid->setAlignRightCols({"4", "5"});
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     const int widths[] = {40, 110, 60, 70, 80, 80, 90, 100};
     for (int c = 0; c < 8; ++c)
         m_grid->setGridColWidth(c, widths[c]);
     for (int c = ReturnCol::SizePosition; c < ReturnCol::Count; ++c)
         m_grid->setGridColWidth(c, 0);
     m_grid->setCell(1, 0, QStringLiteral("1"));
-    m_grid->OnGetCellColor = [this](int row, int col, int state, QColor& brush, QFont&, QColor& fontColor) {
-        if (row < 1 || col < 1)
-            return;
-        if (col <= ReturnCol::Quantity) {
-            brush = (state & TXStrGrid::Focused) && m_grid->hasFocus() ? kCurrentCell : QColor(Qt::white);
-            fontColor = Qt::black;
-        } else {
-            brush = kSilver;
-            fontColor = Qt::black;
-        }
-    };
-    m_deleteLine = new QAction(QStringLiteral("한줄삭제"), this);
-    m_deleteLine->setObjectName(QStringLiteral("deleteLineAction"));
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_grid->addAction(m_deleteLine);
 
-    m_total = MakeTotalRow(m_grid, this);
-    m_total->setObjectName(QStringLiteral("totalRow"));
-    m_total->setAccessibleName(QStringLiteral("합  계"));
-    m_total->OnGetCellColor = [](int row, int col, int, QColor& brush, QFont&, QColor&) {
-        if (row >= 1 && col >= 1)
-            brush = kSilver;
-    };
+    m_total = MakeSlipTotalRow(m_grid, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);

@@ -5,6 +5,7 @@
 #include "app/Widgets.h"
 #include "stock/GridEntry.h"
 #include "stock/GridLookupChain.h"
+#include "stock/SlipScreenParts.h"
 #include "stock/StockText.h"
 
 #include <QAction>
@@ -31,8 +32,6 @@ namespace {
 const QString kAmount = QStringLiteral("#,##0");
 const QString kNotConfirmed = QStringLiteral("실사미확정");
 const QString kConfirmed = QStringLiteral("실사 확정");
-const QColor kSilver(192, 192, 192);
-const QColor kCurrentCell(204, 228, 247);
 
 bool userFocusReason(const QEvent* event)
 {
@@ -63,13 +62,7 @@ TPOS1060MForm::TPOS1060MForm(AppServices& services, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(860, 620);
 
-    m_status = new QLabel(kNotConfirmed, this);
-    m_status->setObjectName(QStringLiteral("statusCaption"));
-    QFont statusFont = m_status->font();
-    statusFont.setPointSize(statusFont.pointSize() + 8);
-    statusFont.setBold(true);
-    m_status->setFont(statusFont);
-    m_status->setMinimumWidth(160);
+    m_status = MakeStatusCaption(this, kNotConfirmed, 160);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("saveProgress"));
@@ -77,21 +70,18 @@ TPOS1060MForm::TPOS1060MForm(AppServices& services, QWidget* parent)
     m_progress->setTextVisible(true);
     m_progress->hide();
 
-    auto* dateLabel = new QLabel(QStringLiteral("실 사 일 자"), this);
-    m_date = new DateEdit(this);
-    m_date->setObjectName(QStringLiteral("countDate"));
-    m_date->setFixedWidth(100);
-    m_date->setCheckOnLeave(&m_services.messages);
-    SetCaption(dateLabel, m_date);
-    m_calendar = new CalendarButton(m_date, this);
-    m_calendar->setObjectName(QStringLiteral("countCalendar"));
-
-    auto* numberLabel = new QLabel(QStringLiteral("실 사 번 호"), this);
-    m_number = new QLineEdit(this);
-    m_number->setObjectName(QStringLiteral("countNumber"));
-    m_number->setMaxLength(4);
-    m_number->setFixedWidth(60);
-    SetCaption(numberLabel, m_number);
+    const SlipBoxes boxes =
+        MakeSlipBoxes(this, m_services.messages,
+                      {QStringLiteral("실 사 일 자"), QStringLiteral("countDate"),
+                       QStringLiteral("countCalendar"), QStringLiteral("실 사 번 호"),
+                       QStringLiteral("countNumber"), QStringLiteral("바코드 입력"), QStringLiteral("등록")});
+    m_date = boxes.date;
+    m_calendar = boxes.calendar;
+    m_number = boxes.number;
+    m_barcode = boxes.barcode;
+    m_save = boxes.save;
+    m_delete = boxes.remove;
+    m_close = boxes.close;
     m_listButton = new QToolButton(this);
     m_listButton->setObjectName(QStringLiteral("countListButton"));
     m_listButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -100,73 +90,37 @@ TPOS1060MForm::TPOS1060MForm(AppServices& services, QWidget* parent)
     // A click keeps the focus where it is: the list, not the number box's leave check, follows.
     m_listButton->setFocusPolicy(Qt::TabFocus);
 
-    auto* barcodeLabel = new QLabel(QStringLiteral("바코드 입력"), this);
-    m_barcode = new UpperLineEdit(this);
-    m_barcode->setObjectName(QStringLiteral("barcode"));
-    m_barcode->setFixedWidth(160);
-    SetCaption(barcodeLabel, m_barcode);
-
-    m_save = new QPushButton(QStringLiteral("등록"), this);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_delete = new QPushButton(QStringLiteral("삭제"), this);
-    m_delete->setObjectName(QStringLiteral("deleteButton"));
-    m_close = new QPushButton(QStringLiteral("  종료"), this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    for (QPushButton* b : {m_save, m_delete, m_close})
-        b->setFocusPolicy(Qt::TabFocus);
+    // Tab goes through the boxes in the order they are shown.
+    QWidget::setTabOrder(m_number, m_listButton);
+    QWidget::setTabOrder(m_listButton, m_barcode);
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_status);
     top->addWidget(m_progress, 1);
     auto* header = new QHBoxLayout;
-    header->addWidget(dateLabel);
+    header->addWidget(boxes.dateLabel);
     header->addWidget(m_date);
     header->addWidget(m_calendar);
     header->addSpacing(12);
-    header->addWidget(numberLabel);
+    header->addWidget(boxes.numberLabel);
     header->addWidget(m_number);
     header->addWidget(m_listButton);
     header->addSpacing(12);
-    header->addWidget(barcodeLabel);
+    header->addWidget(boxes.barcodeLabel);
     header->addWidget(m_barcode);
     header->addStretch(1);
     header->addWidget(m_save);
     header->addWidget(m_delete);
     header->addWidget(m_close);
 
-    m_grid = new TXStrGrid(this);
-    m_grid->setObjectName(QStringLiteral("lines"));
-    m_grid->setAccessibleName(QStringLiteral("실사 내역"));
-    m_grid->setGridColCount(CountCol::Count);
-    m_grid->setGridRowCount(2);
+    m_grid = MakeLineGrid(this, QStringLiteral("실사 내역"), CountCol::Count, CountCol::Price, &m_deleteLine);
     m_grid->setHCol({"No.", "품번", "색상", "사이즈", "수량", "판매단가", "판매금액"});
     m_grid->setAlignCenterCols({"1", "2", "3"});
     m_grid->setAlignRightCols({"4", "5", "6", "7"});
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < CountCol::Count; ++c)
         m_grid->setGridColWidth(c, 90);
-    m_grid->OnGetCellColor = [this](int row, int col, int state, QColor& brush, QFont&, QColor& fontColor) {
-        if (row < 1 || col < 1)
-            return;
-        if (col <= CountCol::Price) {
-            brush = (state & TXStrGrid::Focused) && m_grid->hasFocus() ? kCurrentCell : QColor(Qt::white);
-        } else {
-            brush = kSilver;
-        }
-        fontColor = Qt::black;
-    };
-    m_deleteLine = new QAction(QStringLiteral("한줄삭제"), this);
-    m_deleteLine->setObjectName(QStringLiteral("deleteLineAction"));
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_grid->addAction(m_deleteLine);
 
-    m_total = MakeTotalRow(m_grid, this);
-    m_total->setObjectName(QStringLiteral("totalRow"));
-    m_total->setAccessibleName(QStringLiteral("합  계"));
-    m_total->OnGetCellColor = [](int row, int col, int, QColor& brush, QFont&, QColor&) {
-        if (row >= 1 && col >= 1)
-            brush = kSilver;
-    };
+    m_total = MakeSlipTotalRow(m_grid, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
