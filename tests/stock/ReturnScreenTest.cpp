@@ -103,6 +103,8 @@ TEST_F(ReturnScreen, ScanSaveReloadAndDelete)
 {
     Screen s(services());
     EXPECT_EQ(s.form->windowTitle(), QStringLiteral("반 품 등 록 [ POS1030M ]"));
+    ExpectEveryBoxCaptioned(s.form.get());
+    EXPECT_EQ(s.warehouse->accessibleName(), QStringLiteral("반품창고"));
     EXPECT_EQ(s.date->value(), QStringLiteral("20261215"));
     ASSERT_EQ(s.warehouse->count(), 2);
     EXPECT_EQ(s.warehouse->currentText(), QStringLiteral("C0001:물류창고"));

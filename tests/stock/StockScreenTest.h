@@ -5,9 +5,12 @@
 #include "app/TXStrGrid.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -72,4 +75,20 @@ inline QStringList RowTexts(const pos::app::TXStrGrid* grid, int row, int fromCo
     for (int c = fromCol; c <= toCol; ++c)
         out << grid->cell(row, c);
     return out;
+}
+
+// Every box of the screen (the calendars' and lists' inner edit lines aside)
+// is found by its caption through the accessibility tree, and every button
+// with a caption carries it.
+inline void ExpectEveryBoxCaptioned(QWidget* form)
+{
+    for (QWidget* box : form->findChildren<QWidget*>()) {
+        if (box->parentWidget() != form || (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QComboBox*>(box)))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << box->objectName().toStdString();
+    }
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->text().trimmed().isEmpty() && b->accessibleName().isEmpty());
 }

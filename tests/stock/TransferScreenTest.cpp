@@ -6,7 +6,6 @@
 #include "stock/TPOS1040MForm.h"
 #include "stock/TPOS1050MForm.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -304,19 +303,8 @@ TEST_F(TransferScreen, EveryBoxCarriesItsCaption)
     Out s(services());
     context().StoreCode = "A1002";
     In r(services());
-    for (QWidget* form : {static_cast<QWidget*>(s.form.get()), static_cast<QWidget*>(r.form.get())}) {
-        for (QWidget* box : form->findChildren<QWidget*>()) {
-            // The screen's own boxes (the calendars' and lists' inner edit lines aside).
-            if (box->parentWidget() != form ||
-                (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QComboBox*>(box)))
-                continue;
-            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
-            ASSERT_NE(a, nullptr);
-            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << box->objectName().toStdString();
-        }
-        for (QPushButton* b : form->findChildren<QPushButton*>())
-            EXPECT_FALSE(b->text().trimmed().isEmpty() && b->accessibleName().isEmpty());
-    }
+    ExpectEveryBoxCaptioned(s.form.get());
+    ExpectEveryBoxCaptioned(r.form.get());
 }
 
 } // namespace
