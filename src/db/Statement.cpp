@@ -159,30 +159,45 @@ const Statement::Value* Statement::findValue(const QString& name) const
     return it != m_values.cend() ? &*it : nullptr;
 }
 
-void Statement::bindText(const QString& name, const QString& value)
+Statement::Value Statement::TextValue(const QString& text)
 {
     Value v;
-    if (!value.isEmpty()) {
+    if (!text.isEmpty()) {
         v.type = Value::Type::Text;
-        v.text = value;
+        v.text = text;
     }
-    store(name, v);
+    return v;
 }
 
-void Statement::bindInt(const QString& name, qint64 value)
+Statement::Value Statement::IntValue(qint64 value)
 {
     Value v;
     v.type = Value::Type::Int;
     v.integer = value;
-    store(name, v);
+    return v;
 }
 
-void Statement::bindDecimal(const QString& name, Fixed4 value)
+Statement::Value Statement::DecimalValue(Fixed4 value)
 {
     Value v;
     v.type = Value::Type::Decimal;
     v.decimal = value;
-    store(name, v);
+    return v;
+}
+
+void Statement::bindText(const QString& name, const QString& value)
+{
+    store(name, TextValue(value));
+}
+
+void Statement::bindInt(const QString& name, qint64 value)
+{
+    store(name, IntValue(value));
+}
+
+void Statement::bindDecimal(const QString& name, Fixed4 value)
+{
+    store(name, DecimalValue(value));
 }
 
 void Statement::bindNull(const QString& name)
@@ -199,28 +214,17 @@ void Statement::storeAt(int position, Value&& v)
 
 void Statement::bindTextAt(int position, const QString& value)
 {
-    Value v;
-    if (!value.isEmpty()) {
-        v.type = Value::Type::Text;
-        v.text = value;
-    }
-    storeAt(position, std::move(v));
+    storeAt(position, TextValue(value));
 }
 
 void Statement::bindIntAt(int position, qint64 value)
 {
-    Value v;
-    v.type = Value::Type::Int;
-    v.integer = value;
-    storeAt(position, std::move(v));
+    storeAt(position, IntValue(value));
 }
 
 void Statement::bindDecimalAt(int position, Fixed4 value)
 {
-    Value v;
-    v.type = Value::Type::Decimal;
-    v.decimal = value;
-    storeAt(position, std::move(v));
+    storeAt(position, DecimalValue(value));
 }
 
 void Statement::bindNullAt(int position)

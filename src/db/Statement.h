@@ -106,6 +106,10 @@ private:
         bool null = true;
     };
 
+    // The value a binder stores: empty text is NULL.
+    static Value TextValue(const QString& text);
+    static Value IntValue(qint64 value);
+    static Value DecimalValue(Fixed4 value);
     bool run(bool select);
     void store(const QString& name, const Value& v);
     void storeAt(int position, Value&& v);

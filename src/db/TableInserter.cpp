@@ -7,16 +7,6 @@
 
 namespace pos::db {
 
-void SqlValue::bindTo(Statement& st, const QString& name) const
-{
-    if (const auto* t = std::get_if<QString>(&m_value))
-        st.bindText(name, *t);
-    else if (const auto* i = std::get_if<qint64>(&m_value))
-        st.bindInt(name, *i);
-    else
-        st.bindDecimal(name, std::get<Fixed4>(m_value));
-}
-
 void SqlValue::bindTo(Statement& st, int position) const
 {
     if (const auto* t = std::get_if<QString>(&m_value))
@@ -30,10 +20,7 @@ void SqlValue::bindTo(Statement& st, int position) const
 TableInserter::TableInserter(Session& session, const QString& table, const QStringList& columns,
                              const QStringList& nowColumns)
     : m_session(session), m_table(table), m_columns(columns), m_nowColumns(nowColumns), m_statement(session)
-{
-    for (int i = 0; i < columns.size(); ++i)
-        m_params << QStringLiteral("v%1").arg(i);
-}
+{}
 
 bool TableInserter::insert(std::initializer_list<SqlValue> values)
 {
@@ -45,8 +32,8 @@ bool TableInserter::insert(const QList<SqlValue>& values)
     if (m_statement.sql().isEmpty()) {
         QStringList cols = m_columns;
         QStringList placeholders;
-        for (const QString& p : m_params)
-            placeholders << QLatin1Char(':') + p;
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            placeholders << QStringLiteral(":v%1").arg(i);
         for (const QString& c : m_nowColumns) {
             cols << c;
             placeholders << m_session.dialect().nowExpr();
@@ -55,10 +42,14 @@ bool TableInserter::insert(const QList<SqlValue>& values)
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(m_table, cols.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
     }
-    for (int i = 0; i < m_params.size() && i < values.size(); ++i)
-        values[i].bindTo(m_statement, m_params[i]);
-    for (qsizetype i = values.size(); i < m_params.size(); ++i)
-        m_statement.bindNull(m_params[i]);
+    // The text names its parameters in column order, so they are bound by position.
+    const int columns = static_cast<int>(m_columns.size());
+    for (int i = 0; i < columns; ++i) {
+        if (i < values.size())
+            values[i].bindTo(m_statement, i);
+        else
+            m_statement.bindNullAt(i);
+    }
     if (!m_statement.exec())
         return false;
     ++m_count;

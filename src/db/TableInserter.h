@@ -25,7 +25,6 @@ public:
     SqlValue(int value) : m_value(static_cast<qint64>(value)) {}
     SqlValue(qint64 value) : m_value(value) {}
     SqlValue(Fixed4 value) : m_value(value) {}
-    void bindTo(Statement& st, const QString& name) const;
     // Binds by position of occurrence; see Statement::bindTextAt.
     void bindTo(Statement& st, int position) const;
 
@@ -53,7 +52,6 @@ private:
     QStringList m_columns;
     QStringList m_nowColumns;
     Statement m_statement;
-    QStringList m_params;
     qint64 m_count = 0;
 };
 
