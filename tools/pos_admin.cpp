@@ -22,8 +22,11 @@
 
 using namespace pos::db;
 
-int RunReportCommand(AdminContext& ctx); // AdminReport.cpp
-namespace pos::update {                  // AdminRelease.cpp
+int RunReportCommand(AdminContext& ctx);     // AdminReport.cpp
+int RunUpgradeCommand(AdminContext& ctx);    // AdminSecurity.cpp
+int RunSecureCommand(AdminContext& ctx);     // AdminSecurity.cpp
+int RunStoreLoginCommand(AdminContext& ctx); // AdminSecurity.cpp
+namespace pos::update {                      // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReleaseCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 } // namespace pos::update
@@ -47,8 +50,13 @@ bool hasFlag(const QStringList& args, const QString& name)
 namespace {
 
 const char* kUsage =
-    "사용법: pos-admin <init|demo|generate|report> --db URL [옵션]\n"
+    "사용법: pos-admin <init|demo|generate|report|upgrade|secure|store-login> --db URL [옵션]\n"
     "  init      --db URL [--force]        스키마를 만듭니다\n"
+    "  upgrade   --db URL                  예전 데이터베이스에 없는 테이블, 열, 함수를 더합니다\n"
+    "  secure    --db URL                  PostgreSQL: 역할, 권한, 행 단위 보안을 설정합니다\n"
+    "  store-login --db URL --store CODE --password-file FILE\n"
+    "                                      PostgreSQL: 매장 계정 store_<code> 를 만들거나 비밀번호를 "
+    "바꿉니다\n"
     "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
     "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
     "                                      벤치마크용 대량 자료를 만듭니다\n"
@@ -198,10 +206,14 @@ int main(int argc, char** argv)
         {QStringLiteral("demo"), cmdDemo},
         {QStringLiteral("generate"), cmdGenerate},
         {QStringLiteral("report"), RunReportCommand},
+        {QStringLiteral("upgrade"), RunUpgradeCommand},
+        {QStringLiteral("secure"), RunSecureCommand},
+        {QStringLiteral("store-login"), RunStoreLoginCommand},
     };
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {
-        err << "알 수 없는 명령입니다: " << args[0] << " (init, demo, generate, report)" << Qt::endl;
+        err << "알 수 없는 명령입니다: " << args[0]
+            << " (init, demo, generate, report, upgrade, secure, store-login)" << Qt::endl;
         return 2;
     }
     const QStringList rest = args.mid(1);
@@ -217,7 +229,8 @@ int main(int argc, char** argv)
     }
     // Only the commands that make a database may create its file; every other
     // command names an existing one.
-    const bool makesDatabase = args[0] != QLatin1String("report");
+    const bool makesDatabase = args[0] == QLatin1String("init") || args[0] == QLatin1String("demo") ||
+                               args[0] == QLatin1String("generate");
     settings.db.createIfMissing = makesDatabase;
     if (makesDatabase && settings.db.driver == QLatin1String("QSQLITE")) {
         const QFileInfo fi(settings.db.name);

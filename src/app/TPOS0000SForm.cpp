@@ -1,10 +1,13 @@
 #include "app/TPOS0000SForm.h"
 
+#include "db/Security.h"
+
 #include "app/Password.h"
 #include "app/SessionContext.h"
 #include "app/StartUp.h"
 #include "app/Widgets.h"
 #include "db/Messages.h"
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
@@ -134,6 +137,38 @@ void TPOS0000SForm::prepare()
     m_build->setText(QString::fromUtf8(kBuildLabel));
 }
 
+bool TPOS0000SForm::checkDatabase(const QString& id)
+{
+    // A store's login signs on only for its own store, before anything of the
+    // store is read; head office's logins may sign on for any store.
+    bool known = false;
+    const QString loginStore = m_session.loginStore(&known);
+    QStringList missing;
+    QString error;
+    if (known && !MissingColumns(m_session, &missing, &error)) {
+        m_messages.error(error, QStringLiteral("오류"));
+        return false;
+    }
+    if (!known || !missing.isEmpty()) {
+        m_messages.error(
+            QStringLiteral("데이터베이스를 이 프로그램에 맞게 갱신해야 합니다. 본사에서 "
+                           "pos-admin upgrade --db URL 을 실행하십시오.%1")
+                .arg(missing.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" (없는 열: %1)").arg(missing.join(QStringLiteral(", ")))),
+            QStringLiteral("오류"));
+        return false;
+    }
+    if (!loginStore.isEmpty() && loginStore != id.trimmed()) {
+        m_messages.warning(QStringLiteral("이 계정으로는 해당 매장에 접속할 수 없습니다."),
+                           QStringLiteral("입력오류"));
+        m_password->clear();
+        m_id->setFocus();
+        return false;
+    }
+    return true;
+}
+
 bool TPOS0000SForm::checkPassword(const QString& id, const QString& password)
 {
     Statement st(m_session,
@@ -181,6 +216,8 @@ void TPOS0000SForm::ok()
         m_id->setFocus();
         return;
     }
+    if (!checkDatabase(id))
+        return;
     if (checkPassword(id, password)) {
         m_context.StoreCode = id;
         m_context.WorkDate = date;

@@ -45,6 +45,8 @@ protected:
 
 private:
     void prepare();
+    // The database is up to date and the login may sign on for the store.
+    bool checkDatabase(const QString& id);
     bool checkPassword(const QString& id, const QString& password);
 
     db::Session& m_session;

@@ -108,31 +108,6 @@ bool isCalendarDate(const QString& digits)
            QDate::fromString(digits, QStringLiteral("yyyyMMdd")).isValid();
 }
 
-// Columns the upgrade adds to databases made before they existed.
-struct UpgradeColumn
-{
-    const char* table;
-    const char* column;
-    const char* type;
-};
-
-const UpgradeColumn kUpgradeColumns[] = {
-    {"공통고객정보", "고객상태", "VARCHAR(1)"},
-    {"공통고객정보", "포인트", "NUMERIC(12, 2) DEFAULT 0"},
-    {"공통고객정보", "탈퇴일자", "VARCHAR(8)"},
-    {"공통고객정보", "대도시도", "VARCHAR(20)"},
-    {"공통고객정보", "자택대도시도", "VARCHAR(20)"},
-    {"공통고객정보", "자택시구읍", "VARCHAR(20)"},
-    {"공통고객정보", "직장대도시도", "VARCHAR(20)"},
-    {"공통고객정보", "직장시구읍", "VARCHAR(20)"},
-    {"영업판매", "할인구분", "VARCHAR(1)"},
-    {"영업판매", "적립포인트", "NUMERIC(10, 2) DEFAULT 0"},
-    {"영업판매", "적립금액", "NUMERIC(12, 0) DEFAULT 0"},
-    {"영업판매", "사용포인트", "NUMERIC(10, 2) DEFAULT 0"},
-    {"영업판매", "사용금액", "NUMERIC(12, 0) DEFAULT 0"},
-    {"영업판매", "포인트적용코드", "VARCHAR(8)"},
-};
-
 const QString kSerialFormat = QStringLiteral("%1-%2");
 constexpr int kLastSerial = 9999;
 
@@ -201,50 +176,6 @@ QString ReadOperatorId(const QString& iniPath)
         return QString();
     const QSettings ini(iniPath, QSettings::IniFormat);
     return ini.value(QStringLiteral("USERINFOR/USERID")).toString().trimmed();
-}
-
-bool UpgradeCustomerColumns(Session& session)
-{
-    // A failed statement inside a transaction would spoil the rest of it on
-    // some servers; the upgrade runs only between commands.
-    if (session.inTransaction())
-        return false;
-    Statement marker(session,
-                     QStringLiteral("SELECT DISTINCT 코드, 코드명 FROM 공통기초코드 WHERE 구분 = 'QQ'"));
-    if (!marker.open() || marker.rowCount() > 0)
-        return false;
-
-    // One column per statement: the databases differ in how several are
-    // added at once. A column that is already there fails and is passed over.
-    for (const UpgradeColumn& u : kUpgradeColumns) {
-        Statement alter(session, QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                                     .arg(QString::fromUtf8(u.table), QString::fromUtf8(u.column),
-                                          QString::fromUtf8(u.type)));
-        alter.exec();
-    }
-    // Mark the upgrade done only when every column is there now.
-    QHash<QString, QStringList> byTable;
-    for (const UpgradeColumn& u : kUpgradeColumns)
-        byTable[QString::fromUtf8(u.table)] << QString::fromUtf8(u.column);
-    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
-        Statement probe(session, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
-                                     .arg(it.value().join(QStringLiteral(", ")), it.key()));
-        if (!probe.open())
-            return true;
-    }
-    Statement insert(session, QStringLiteral("INSERT INTO 공통기초코드 (구분, 코드, 삭제구분, 코드명, 비고, "
-                                             "입력사번, 입력일) VALUES (:구분, :코드, :삭제구분, :코드명, "
-                                             ":비고, :입력사번, %1)")
-                                  .arg(session.dialect().nowExpr()));
-    insert.bindText(QStringLiteral("구분"), QStringLiteral("QQ"));
-    insert.bindText(QStringLiteral("코드"), QStringLiteral("1"));
-    insert.bindText(QStringLiteral("삭제구분"), QStringLiteral("R"));
-    insert.bindText(QStringLiteral("코드명"), QStringLiteral("UPDATE"));
-    insert.bindText(QStringLiteral("비고"), QStringLiteral("UPDATE"));
-    insert.bindText(QStringLiteral("입력사번"), QStringLiteral("SYSTEM"));
-    // Outside a transaction the row is kept at once: the upgrade never runs twice.
-    insert.exec();
-    return true;
 }
 
 CustomerRegistry::CustomerRegistry(Session& session, QString storeCode)
@@ -369,24 +300,31 @@ bool CustomerRegistry::searchPostcodes(const QString& town, QList<PostcodeRow>* 
 
 CustomerRegistry::Outcome CustomerRegistry::nextCode(QString* code)
 {
-    // The serial follows the store code and its hyphen.
+    // The serial follows the store code and its hyphen. On PostgreSQL the
+    // server's function reads every customer's code, other stores' included,
+    // which a store's login cannot read itself.
     const int prefix = static_cast<int>(m_store.size()) + 1;
-    Statement st(
-        m_session,
-        QStringLiteral("SELECT SUBSTR(고객코드, 1, %1) AS 접두, MAX(SUBSTR(고객코드, %2, 4)) AS 일련\n"
-                       "  FROM 공통고객정보\n"
-                       " WHERE 고객코드 BETWEEN :p_From AND :p_To\n"
-                       " GROUP BY SUBSTR(고객코드, 1, %1)")
-            .arg(prefix)
-            .arg(prefix + 1));
+    const bool server = m_session.dialect().kind() == Dialect::Kind::PostgreSQL;
+    Statement st(m_session,
+                 server ? QStringLiteral("SELECT :p_From AS 접두, pos_last_customer_serial(:p_Store) AS 일련")
+                        : QStringLiteral(
+                              "SELECT SUBSTR(고객코드, 1, %1) AS 접두, MAX(SUBSTR(고객코드, %2, 4)) AS 일련\n"
+                              "  FROM 공통고객정보\n"
+                              " WHERE 고객코드 BETWEEN :p_From AND :p_To\n"
+                              " GROUP BY SUBSTR(고객코드, 1, %1)")
+                              .arg(prefix)
+                              .arg(prefix + 1));
     st.bindText(QStringLiteral("p_From"), m_store + QLatin1Char('-'));
-    st.bindText(QStringLiteral("p_To"), m_store + QStringLiteral("-ZZZZ"));
+    if (server)
+        st.bindText(QStringLiteral("p_Store"), m_store);
+    else
+        st.bindText(QStringLiteral("p_To"), m_store + QStringLiteral("-ZZZZ"));
     if (!st.open()) {
         m_lastError = st.lastError();
         return Outcome::Failed;
     }
     std::optional<int> highest;
-    if (!st.eof()) {
+    if (!st.eof() && !st.text(1).isEmpty()) {
         bool ok = false;
         const int serial = st.text(1).toInt(&ok);
         highest = ok ? serial : 0;

@@ -100,13 +100,6 @@ QString MaskResidentNumber(const QString& digits);
 // USERINFOR in the operator INI file; empty when the file or key is missing.
 QString ReadOperatorId(const QString& iniPath);
 
-// A database made before the customer status, withdrawal, region and point
-// columns existed gets them, once: a row of group 'QQ' in 공통기초코드 marks
-// the upgrade done. The marker is written only when the columns are all
-// there afterwards, so a failed upgrade is tried again next time. Failures
-// are silent. Returns true when the upgrade ran.
-bool UpgradeCustomerColumns(db::Session& session);
-
 // Reads and writes the signed-on store's customers.
 class CustomerRegistry
 {

@@ -101,7 +101,6 @@ TZZ00130AForm::TZZ00130AForm(AppServices& services, QWidget* parent)
         readError(m_registry.lastError());
     m_mainStore->setEditText(m_services.context.StoreCode);
     SelectComboByText(m_mainStore);
-    UpgradeCustomerColumns(m_services.session);
     loadList();
     // The first customer, if any, fills the boxes.
     if (!m_entries.isEmpty())

@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
@@ -56,6 +57,14 @@ bool ApplySchemaStatements(Session& session, bool replace, QString* error)
 {
     QSqlQuery q(session.database());
     if (replace) {
+        static const QRegularExpression view(QStringLiteral("^CREATE VIEW (\\S+)"));
+        for (const QString& st : SchemaStatements()) {
+            const auto m = view.match(st);
+            if (m.hasMatch() && !q.exec(QStringLiteral("DROP VIEW IF EXISTS %1").arg(m.captured(1)))) {
+                *error = q.lastError().text();
+                return false;
+            }
+        }
         const QStringList tables = SchemaTables();
         for (auto it = tables.crbegin(); it != tables.crend(); ++it) {
             if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(*it))) {
@@ -70,7 +79,7 @@ bool ApplySchemaStatements(Session& session, bool replace, QString* error)
             return false;
         }
     }
-    return true;
+    return ApplyServerFunctions(session, error);
 }
 
 bool ApplySchema(Session& session, bool replace, QString* error)

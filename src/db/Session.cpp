@@ -113,6 +113,32 @@ bool Session::open()
     return true;
 }
 
+QString Session::loginStore(bool* known)
+{
+    if (m_dialect.kind() != Dialect::Kind::PostgreSQL) {
+        if (known)
+            *known = true;
+        return QString();
+    }
+    if (m_loginGeneration != m_generation || !m_loginKnown) {
+        m_loginGeneration = m_generation;
+        m_loginStore.clear();
+        m_loginKnown = false;
+        if (isConnected()) {
+            // Read outside any transaction of the caller's: a failure here
+            // must not spoil one.
+            QSqlQuery q(database());
+            if (!m_inTransaction && q.exec(QStringLiteral("SELECT pos_login_store()")) && q.next()) {
+                m_loginStore = q.value(0).toString();
+                m_loginKnown = true;
+            }
+        }
+    }
+    if (known)
+        *known = m_loginKnown;
+    return m_loginStore;
+}
+
 void Session::disconnect()
 {
     releaseStatements();

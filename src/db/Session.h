@@ -47,6 +47,15 @@ public:
     // Increases each time the connection is opened, so statements know to prepare again.
     quint64 generation() const { return m_generation; }
 
+    // The store the database login stands for on a secured PostgreSQL server
+    // (store_a1001 is A1001); empty for head office's logins, the database
+    // owner and SQLite. Asked of the server once per connection. *known is
+    // false when the server could not say (a database that pos-admin upgrade
+    // has not brought up to date, or a failed read).
+    QString loginStore(bool* known = nullptr);
+    // True when the login stands for a store: head office's writes are refused.
+    bool isStoreLogin() { return !loginStore().isEmpty(); }
+
 private:
     friend class Statement;
     void attach(Statement* st);
@@ -60,6 +69,9 @@ private:
     QString m_lastError;
     bool m_inTransaction = false;
     quint64 m_generation = 0;
+    quint64 m_loginGeneration = 0; // the connection m_loginStore was read on
+    QString m_loginStore;
+    bool m_loginKnown = false;
     std::vector<Statement*> m_statements;
 };
 

@@ -500,3 +500,14 @@ CREATE INDEX ix_sales_store_style ON 영업판매 (매장코드, 품번, 색상)
 CREATE INDEX ix_shipment_store_style ON 영업출고반품 (매장코드, 품번, 색상);
 CREATE INDEX ix_transfer_in_style ON 영업수평이동 (반입매장코드, 품번, 색상);
 CREATE INDEX ix_transfer_out_style ON 영업수평이동 (반출매장코드, 품번, 색상);
+
+-- What a store may read of other stores: stock quantities without amounts, and
+-- customers' names and telephone numbers without resident numbers or birth
+-- dates. On PostgreSQL the customer view is replaced by one that keeps a
+-- store's login to its own customers and those who bought in it.
+CREATE VIEW 영업매장년계수량 AS
+    SELECT 매장코드, 발생년, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량 FROM 영업매장년계;
+CREATE VIEW 영업매장일계수량 AS
+    SELECT 매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량 FROM 영업매장일계;
+CREATE VIEW 공통고객연락처 AS
+    SELECT 고객코드, 성명, 자택전화번호, 이동전화번호, 직장전화번호, 주거래처매장 FROM 공통고객정보;

@@ -1,6 +1,7 @@
 #include "messages/StoreMessages.h"
 
 #include "db/Messages.h"
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 #include "db/TableInserter.h"
@@ -14,6 +15,9 @@ namespace {
 
 const QString kKeyCondition = QStringLiteral("매장코드 = :p_매장코드 AND 전송구분 = '1' "
                                              "AND 전송일자 = :p_Date AND 전송매장 = :p_maejang");
+
+// A message its recipient removed from the inbox.
+const QString kDismissedState = QStringLiteral("9");
 
 void bindKey(Statement& st, const MessageKey& key)
 {
@@ -81,6 +85,7 @@ bool LoadReceived(Session& session, const QString& fromDate, const QString& stor
                                          " WHERE 매장코드 = '%1'\n"
                                          "   AND 전송일자 >= :p_Date\n"
                                          "   AND 전송매장 = :p_maejang\n"
+                                         "   AND COALESCE(상태, '0') <> '%3'\n"
                                          "UNION ALL\n"
                                          "SELECT DISTINCT m.전송일자, m.매장코드, c.거래처약명\n"
                                          "  FROM 공통거래처마스터 c\n"
@@ -88,8 +93,9 @@ bool LoadReceived(Session& session, const QString& fromDate, const QString& stor
                                          " WHERE m.전송일자 >= :p_Date\n"
                                          "   AND m.전송매장 = :p_maejang\n"
                                          "   AND RTRIM(c.거래처구분) = 'M'\n"
+                                         "   AND COALESCE(m.상태, '0') <> '%3'\n"
                                          " ORDER BY 1, 2")
-                              .arg(kHeadOfficeCode, kHeadOfficeName));
+                              .arg(kHeadOfficeCode, kHeadOfficeName, kDismissedState));
     st.bindText(QStringLiteral("p_Date"), fromDate);
     st.bindText(QStringLiteral("p_maejang"), store);
     if (!st.open()) {
@@ -112,13 +118,10 @@ MessageOutcome MessageStore::fail()
 
 bool MessageStore::lockSender(const QString& sender)
 {
-    // The sender's partner row, written to the value it has, is held until
-    // the transaction ends: two saves of one store's message run one after
-    // the other, and the later one replaces the earlier whole.
-    Statement lock(m_session, QStringLiteral("UPDATE 공통거래처마스터 SET 거래처약명 = 거래처약명 "
-                                             "WHERE 거래처구분 IN ('M', 'M ') AND 거래처코드 = :p_매장코드"));
-    lock.bindText(QStringLiteral("p_매장코드"), sender);
-    return lock.exec();
+    // Two saves of one store's message run one after the other, and the
+    // later one replaces the earlier whole.
+    QString error;
+    return LockStore(m_session, QStringLiteral("messages"), sender, &error);
 }
 
 bool MessageStore::deleteLines(const MessageKey& key)
@@ -146,6 +149,17 @@ MessageOutcome MessageStore::save(const MessageKey& key, const QStringList& line
             return fail();
     }
     if (!m_session.commit())
+        return fail();
+    return MessageOutcome::Done;
+}
+
+MessageOutcome MessageStore::dismiss(const MessageKey& key)
+{
+    Statement st(
+        m_session,
+        QStringLiteral("UPDATE 메세지자료 SET 상태 = '%1' WHERE %2").arg(kDismissedState, kKeyCondition));
+    bindKey(st, key);
+    if (!m_session.begin() || !st.exec() || !m_session.commit())
         return fail();
     return MessageOutcome::Done;
 }

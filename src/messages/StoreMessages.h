@@ -74,6 +74,10 @@ public:
     // Replaces every line of the message by `lines` (empty ones included).
     MessageOutcome save(const MessageKey& key, const QStringList& lines);
     MessageOutcome remove(const MessageKey& key);
+    // The recipient removes a message from its inbox: the sender's rows stay
+    // (the sender still sees and changes its message); only their state says
+    // the recipient dismissed it.
+    MessageOutcome dismiss(const MessageKey& key);
 
 private:
     bool lockSender(const QString& sender);

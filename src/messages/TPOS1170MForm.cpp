@@ -167,7 +167,7 @@ MessageOutcome TPOS1170MForm::remove()
     if (!m_services.messages.ask(kAskDelete, QStringLiteral("삭제 여부")))
         return MessageOutcome::Refused;
     MessageStore store(m_services.session, m_services.messages);
-    const MessageOutcome outcome = store.remove(keyOfRow(row));
+    const MessageOutcome outcome = store.dismiss(keyOfRow(row));
     if (outcome != MessageOutcome::Done)
         return outcome;
     clearToOneRow(m_lines);

@@ -1,6 +1,7 @@
 #include "peers/PeerSales.h"
 
 #include "db/Messages.h"
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 #include "db/TableInserter.h"
@@ -172,17 +173,9 @@ SaveOutcome PeerSalesStore::fail()
 
 bool PeerSalesStore::lockStore(QString* error)
 {
-    // Writing the store's own partner row (to the value it has) holds its
-    // row lock until the transaction ends, so a second counter's save of the
-    // same store waits here and then reads what the first one committed.
-    Statement lock(m_session, QStringLiteral("UPDATE 공통거래처마스터 SET 거래처약명 = 거래처약명 "
-                                             "WHERE 거래처구분 IN ('M', 'M ') AND 거래처코드 = :p_매장코드"));
-    lock.bindText(QStringLiteral("p_매장코드"), m_store);
-    if (!lock.exec()) {
-        *error = lock.lastError();
-        return false;
-    }
-    return true;
+    // A second counter's save of the same store waits here and then reads
+    // what the first one committed.
+    return LockStore(m_session, QStringLiteral("peer-sales"), m_store, error);
 }
 
 bool PeerSalesStore::replaceDate(const QString& date, const QList<PeerAmount>& amounts, QString* error)

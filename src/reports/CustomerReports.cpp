@@ -84,7 +84,7 @@ QString CustomerPurchasesReport::sql(const QString& column)
     return QStringLiteral(
                "SELECT P.고객번호, COUNT(*) AS 건수, SUM(P.구매수량) AS 수량, SUM(P.구매금액) AS 금액,\n"
                "       C.성명, C.자택전화번호 AS 자택, C.직장전화번호 AS 직장\n"
-               "  FROM 공통고객정보 C\n"
+               "  FROM 공통고객연락처 C\n"
                "  JOIN 고객포인트 P ON C.고객코드 = P.고객번호\n"
                " WHERE P.고객번호 > ' '\n"
                "   AND P.구매일자 BETWEEN :p_From일자 AND :p_To일자\n"
@@ -205,8 +205,8 @@ ReportOutcome CustomerLedgerReport::build(Session& session, const ReportParams& 
     return ReportOutcome::filled();
 }
 
-bool FindLedgerCustomers(Session& session, bool byName, const QString& text, QList<LedgerCustomer>* out,
-                         QString* error)
+bool FindLedgerCustomers(Session& session, const QString& store, bool byName, const QString& text,
+                         QList<LedgerCustomer>* out, QString* error)
 {
     out->clear();
     // The text is matched as it is: '%' and '_' typed by the clerk are no wildcards.
@@ -218,10 +218,13 @@ bool FindLedgerCustomers(Session& session, bool byName, const QString& text, QLi
     Statement st(session,
                  byName ? QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
                                          "자택전화번호 AS 자택전화 FROM 공통고객정보 "
-                                         "WHERE 성명 LIKE :p_고객명 ESCAPE '!' ORDER BY 성명, 고객코드")
+                                         "WHERE 주거래처매장 = :p_Store AND 성명 LIKE :p_고객명 ESCAPE '!' "
+                                         "ORDER BY 성명, 고객코드")
                         : QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
                                          "자택전화번호 AS 자택전화 FROM 공통고객정보 "
-                                         "WHERE 고객코드 LIKE :p_고객번호 ESCAPE '!' ORDER BY 고객코드"));
+                                         "WHERE 주거래처매장 = :p_Store AND 고객코드 LIKE :p_고객번호 ESCAPE '!' "
+                                         "ORDER BY 고객코드"));
+    st.bindText(QStringLiteral("p_Store"), store);
     st.bindText(byName ? QStringLiteral("p_고객명") : QStringLiteral("p_고객번호"), pattern);
     if (!st.open()) {
         *error = st.lastError();

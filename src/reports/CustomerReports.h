@@ -66,9 +66,10 @@ struct LedgerCustomer
     QString homePhone; // 자택전화
 };
 
-// The ledger's look-ups: customers whose code (ordered by code) or name
-// (ordered by name) begins with the text; an empty text finds every customer.
-bool FindLedgerCustomers(db::Session& session, bool byName, const QString& text, QList<LedgerCustomer>* out,
-                         QString* error);
+// The ledger's look-ups: the store's own customers whose code (ordered by
+// code) or name (ordered by name) begins with the text; an empty text finds
+// every one of them.
+bool FindLedgerCustomers(db::Session& session, const QString& store, bool byName, const QString& text,
+                         QList<LedgerCustomer>* out, QString* error);
 
 } // namespace pos::reports

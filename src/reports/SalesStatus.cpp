@@ -199,7 +199,7 @@ QString DailySalesReport::detailSql()
                "SELECT %5, %6, s.판매구분, s.할인율, %7,\n"
                "       s.고객코드, c.성명\n"
                "  FROM 영업판매 s\n"
-               "  JOIN 공통고객정보 c ON c.고객코드 = s.고객코드\n"
+               "  JOIN 공통고객연락처 c ON c.고객코드 = s.고객코드\n"
                " WHERE s.판매일자 = :p_일자\n"
                "   AND s.매장코드 = :p_매장코드\n"
                "   AND %8\n"

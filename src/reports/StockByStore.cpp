@@ -102,7 +102,7 @@ QString StockByStoreReport::stockSql(int sizes)
                "                    WHEN y.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN "
                "-y.수량\n"
                "                    ELSE 0 END)\n"
-               "      FROM 영업매장년계 y\n"
+               "      FROM 영업매장년계수량 y\n"
                "      JOIN 공통거래처마스터 p ON p.거래처구분 = 'M' AND p.거래처코드 = y.매장코드\n"
                "     WHERE y.품번 = :p_Style AND y.색상 = :p_Color AND y.발생년 = 'ZZZZ'\n"
                "       AND y.누계구분 > ' ' AND y.매장코드 > ' ' AND y.매장코드 <> :p_매장코드\n"

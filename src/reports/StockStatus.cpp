@@ -36,8 +36,9 @@ struct StockPart
 const StockPart kParts[] = {
     {"영업매장년계", "발생년 = 'ZZZZ' AND 매장코드 = :p_매장코드", false, 0},
     {"영업매장일계", "발생일자 > :p_기준일자 AND 매장코드 = :p_매장코드", true, 0},
-    {"영업매장년계", "발생년 = 'ZZZZ' AND 매장코드 <> :p_매장코드", false, 1},
-    {"영업매장일계", "발생일자 > :p_기준일자 AND 매장코드 <> :p_매장코드", true, 1},
+    // Other stores' quantities come through the views without their amounts.
+    {"영업매장년계수량", "발생년 = 'ZZZZ' AND 매장코드 <> :p_매장코드", false, 1},
+    {"영업매장일계수량", "발생일자 > :p_기준일자 AND 매장코드 <> :p_매장코드", true, 1},
     {"영업창고년계", "발생년 = 'ZZZZ' AND 거래처구분 = 'C'", false, 2},
     {"영업창고일계", "발생일자 > :p_기준일자 AND 거래처구분 = 'C'", true, 2},
 };

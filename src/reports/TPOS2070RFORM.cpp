@@ -110,7 +110,8 @@ void TPOS2070RFORM::lookUp(bool byName)
         return;
     }
     QString error;
-    if (!FindLedgerCustomers(services().session, byName, box->text().trimmed(), &m_found, &error)) {
+    if (!FindLedgerCustomers(services().session, services().context.StoreCode, byName, box->text().trimmed(),
+                             &m_found, &error)) {
         services().messages.error(error, QStringLiteral("오류"));
         return;
     }

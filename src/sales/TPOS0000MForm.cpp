@@ -899,6 +899,12 @@ void TPOS0000MForm::registerPeriod()
         m_periodBox->setFocus();
         return;
     }
+    // The period holds for every store: a store's login leaves it to head office.
+    if (m_session.isStoreLogin()) {
+        m_messages.warning(QStringLiteral("등록제한 기간은 본사에서만 변경할 수 있습니다."),
+                           QStringLiteral("등록불가"));
+        return;
+    }
     if (!m_session.begin()) {
         RecoverFromWriteError(m_session, m_messages, QStringLiteral(" 등록제한입력오류....."));
         return;

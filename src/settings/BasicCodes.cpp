@@ -13,6 +13,16 @@ namespace {
 
 const QString kCancelled = QStringLiteral(" 저장이 취소 되었습니다.....");
 
+// The codes are the whole company's: a store's login leaves them to head office.
+bool headOfficeOnly(Session& session, Messages& messages)
+{
+    if (!session.isStoreLogin())
+        return true;
+    messages.warning(QStringLiteral("기초 코드는 본사에서만 등록, 삭제할 수 있습니다."),
+                     QStringLiteral("등록불가"));
+    return false;
+}
+
 } // namespace
 
 QString GroupOf(const QString& groupText)
@@ -66,7 +76,7 @@ bool BasicCodes::checkKey(const QString& group, const QString& code)
 
 BasicCodes::Result BasicCodes::registerCode(const QString& group, const QString& code, const QString& name)
 {
-    if (!checkKey(group, code))
+    if (!checkKey(group, code) || !headOfficeOnly(m_session, m_messages))
         return Result::Refused;
     Statement remove(m_session, QStringLiteral("DELETE FROM 기초코드 WHERE 구분 = :p_Gu AND 코드 = :p_Code"));
     remove.bindText(QStringLiteral("p_Gu"), group);
@@ -86,6 +96,8 @@ BasicCodes::Result BasicCodes::registerCode(const QString& group, const QString&
 
 BasicCodes::Result BasicCodes::remove(const QString& group, const QString& code)
 {
+    if (!headOfficeOnly(m_session, m_messages))
+        return Result::Refused;
     Statement st(m_session, QStringLiteral("DELETE FROM 기초코드 WHERE 구분 = :p_Gu AND 코드 = :p_Code"));
     st.bindText(QStringLiteral("p_Gu"), group);
     st.bindText(QStringLiteral("p_Code"), code);

@@ -103,22 +103,28 @@ QString productSql(StockScreen screen)
         .arg(columns);
 }
 
-QString priceSql()
+QString priceSql(bool serverFunction = false)
 {
-    return QStringLiteral("SELECT 판매구분, %1 AS 판매구분명, 매장수수료율, 중간수수료율, 할인율, "
-                          "최초판매단가, 현판매단가, 균일품번, 균일색상 "
-                          "FROM 영업제품단가 "
+    const QString columns = QStringLiteral("판매구분, %1 AS 판매구분명, 매장수수료율, 중간수수료율, 할인율, "
+                                           "최초판매단가, 현판매단가, 균일품번, 균일색상 ")
+                                .arg(SaleKindLabelSql(QStringLiteral("판매구분")));
+    if (serverFunction)
+        return QStringLiteral("SELECT %1FROM pos_transfer_price(:p_Code, :p_Style, :p_Color, :p_Date) "
+                              "ORDER BY 판매구분 DESC")
+            .arg(columns);
+    return QStringLiteral("SELECT %1FROM 영업제품단가 "
                           "WHERE 매장코드 = :p_Code AND 품번 = :p_Style AND 색상 = :p_Color "
                           "AND 판매구분 <> '1' "
                           "AND 가격적용시작일 <= :p_Date AND 가격적용종료일 >= :p_Date "
                           "ORDER BY 판매구분 DESC")
-        .arg(SaleKindLabelSql(QStringLiteral("판매구분")));
+        .arg(columns);
 }
 
 } // namespace
 
-StockLookups::StockLookups(Session& session, StockScreen screen)
-    : m_product(session, productSql(screen)), m_price(session, priceSql())
+StockLookups::StockLookups(Session& session, StockScreen screen, bool receiver)
+    : m_product(session, productSql(screen)),
+      m_price(session, priceSql(receiver && session.dialect().kind() == Dialect::Kind::PostgreSQL))
 {}
 
 std::optional<ProductRow> StockLookups::product(const QString& style, const QString& colour,
@@ -187,6 +193,13 @@ std::optional<PriceRow> LookupPriceRow(Session& session, const QString& store, c
                                        const TraceTarget& trace)
 {
     return StockLookups(session, StockScreen::Returns).price(store, style, colour, date, error, trace);
+}
+
+std::optional<PriceRow> LookupReceiverPriceRow(Session& session, const QString& store, const QString& style,
+                                               const QString& colour, const QString& date, QString* error,
+                                               const TraceTarget& trace)
+{
+    return StockLookups(session, StockScreen::Returns, true).price(store, style, colour, date, error, trace);
 }
 
 QString CandidateSet::value(int row, const QString& column) const

@@ -89,6 +89,12 @@ struct TraceTarget
 std::optional<PriceRow> LookupPriceRow(db::Session& session, const QString& store, const QString& style,
                                        const QString& colour, const QString& date, QString* error = nullptr,
                                        const TraceTarget& trace = {});
+// The same row of another store, the receiver of a transfer. On PostgreSQL a
+// store's login cannot read other stores' prices; the server's function
+// returns just this row.
+std::optional<PriceRow> LookupReceiverPriceRow(db::Session& session, const QString& store, const QString& style,
+                                               const QString& colour, const QString& date,
+                                               QString* error = nullptr, const TraceTarget& trace = {});
 
 // The product and price look-ups on statements prepared once, for a screen
 // that enters many products one after the other (each look-up is then a
@@ -96,7 +102,8 @@ std::optional<PriceRow> LookupPriceRow(db::Session& session, const QString& stor
 class StockLookups
 {
 public:
-    StockLookups(db::Session& session, StockScreen screen);
+    // `receiver`: prices of another store (a transfer's receiver).
+    StockLookups(db::Session& session, StockScreen screen, bool receiver = false);
     std::optional<ProductRow> product(const QString& style, const QString& colour, const QString& size,
                                       QString* error = nullptr);
     std::optional<PriceRow> price(const QString& store, const QString& style, const QString& colour,

@@ -241,10 +241,15 @@ bool TransferSlipStore::storeSettings(const QString& code, StoreSettings* out, Q
 bool TransferSlipStore::maxNumber(const QString& column, const QString& storeColumn, const QString& date,
                                   const QString& store, QString* next)
 {
+    // Another store's receiving numbers are not readable on a secured server:
+    // the server's function returns only the highest one.
+    const bool receiving = column == QLatin1String("반입번호");
+    const bool server = receiving && m_services.session.dialect().kind() == Dialect::Kind::PostgreSQL;
     // Column names come from this file only, never from input.
     Statement st(m_services.session,
-                 QStringLiteral("SELECT MAX(%1) FROM 영업수평이동 WHERE 발생일자 = :p1 AND %2 = :p2")
-                     .arg(column, storeColumn));
+                 server ? QStringLiteral("SELECT pos_last_receipt_number(:p1, :p2)")
+                        : QStringLiteral("SELECT MAX(%1) FROM 영업수평이동 WHERE 발생일자 = :p1 AND %2 = :p2")
+                              .arg(column, storeColumn));
     st.bindText(QStringLiteral("p1"), date);
     st.bindText(QStringLiteral("p2"), store);
     if (!st.open())
@@ -367,8 +372,8 @@ std::optional<TransferLine> TransferSlipStore::bookProduct(const ProductCodePart
         return std::nullopt;
     }
     const std::optional<PriceRow> receiverPrice =
-        LookupPriceRow(session, receiver, parts.style, parts.colour, date, &error,
-                       TraceTarget{&m_services.trace, QStringLiteral("pos.sql")});
+        LookupReceiverPriceRow(session, receiver, parts.style, parts.colour, date, &error,
+                               TraceTarget{&m_services.trace, QStringLiteral("pos.sql")});
     if (!error.isEmpty())
         return readFailed();
     if (!receiverPrice) {
@@ -464,10 +469,14 @@ bool TransferSlipStore::numbersTaken(const QString& date, const QList<StoredTran
     sending.bindText(QStringLiteral("p_No"), sendNo);
     if (sending.open() && sending.integer(0) > 0)
         return true;
-    Statement receiving(m_services.session,
-                        QStringLiteral("SELECT COUNT(*) FROM 영업수평이동 WHERE 발생일자 = :p_Date "
-                                       "AND 반입매장코드 = :p_To AND 반입번호 = :p_No "
-                                       "AND NOT (반출매장코드 = :p_Code AND 반출번호 = :p_Send)"));
+    const bool server = m_services.session.dialect().kind() == Dialect::Kind::PostgreSQL;
+    Statement receiving(
+        m_services.session,
+        server ? QStringLiteral("SELECT CASE WHEN pos_receipt_number_taken(:p_Date, :p_To, :p_No, "
+                                ":p_Code, :p_Send) THEN 1 ELSE 0 END")
+               : QStringLiteral("SELECT COUNT(*) FROM 영업수평이동 WHERE 발생일자 = :p_Date "
+                                "AND 반입매장코드 = :p_To AND 반입번호 = :p_No "
+                                "AND NOT (반출매장코드 = :p_Code AND 반출번호 = :p_Send)"));
     QSet<QString> seen;
     for (const StoredTransferLine& s : stored) {
         const QString key = s.line.receiver + QLatin1Char('|') + s.recvNo;

@@ -3,6 +3,7 @@
 // column upgrade on an old database.
 #include "CustomerFixture.h"
 
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
@@ -244,6 +245,9 @@ protected:
     // The two tables as databases made before the upgrade columns had them.
     void makeOldTables()
     {
+        // Views made after these tables are dropped with them.
+        for (const char* view : {"공통고객연락처", "영업매장년계수량", "영업매장일계수량"})
+            execSql(QStringLiteral("DROP VIEW %1").arg(QString::fromUtf8(view)));
         execSql(QStringLiteral("DROP TABLE 공통고객정보"));
         execSql(QStringLiteral(
             "CREATE TABLE 공통고객정보 (고객코드 VARCHAR(10) NOT NULL PRIMARY KEY, 성명 VARCHAR(20), "
@@ -260,7 +264,8 @@ protected:
         execSql(QStringLiteral("DROP TABLE 영업판매"));
         execSql(QStringLiteral(
             "CREATE TABLE 영업판매 (판매일자 VARCHAR(8) NOT NULL, 매장코드 VARCHAR(10) NOT NULL, "
-            "판매번호 VARCHAR(4) NOT NULL, 판매연번 VARCHAR(4) NOT NULL, 고객코드 VARCHAR(10))"));
+            "판매번호 VARCHAR(4) NOT NULL, 판매연번 VARCHAR(4) NOT NULL, 고객코드 VARCHAR(10), "
+            "품번 VARCHAR(20), 색상 VARCHAR(10))"));
         execSql(QStringLiteral("INSERT INTO 영업판매 (판매일자, 매장코드, 판매번호, 판매연번) "
                                "VALUES ('20261201', 'A1001', '0001', '0001')"));
         addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"));
@@ -278,56 +283,64 @@ protected:
         QStringLiteral("할인구분, 적립포인트, 적립금액, 사용포인트, 사용금액, 포인트적용코드");
 };
 
-TEST_F(CustomerUpgradeTest, AddsTheColumnsToAnOldDatabaseOnce)
+TEST_F(CustomerUpgradeTest, AddsTheColumnsViewsAndFunctionsToAnOldDatabaseOnce)
 {
     makeOldTables();
+    QStringList missing;
+    QString error;
+    ASSERT_TRUE(MissingColumns(session(), &missing, &error)) << error.toStdString();
+    EXPECT_EQ(missing.size(), 14) << missing.join(QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(columnsThere(QStringLiteral("공통고객정보"), customerColumns));
-    EXPECT_TRUE(UpgradeCustomerColumns(session()));
+
+    QStringList changes;
+    ASSERT_TRUE(UpgradeDatabase(session(), &changes, &error)) << error.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("공통고객정보.포인트")));
+    EXPECT_TRUE(changes.contains(QStringLiteral("공통고객연락처")));
     EXPECT_TRUE(columnsThere(QStringLiteral("공통고객정보"), customerColumns));
     EXPECT_TRUE(columnsThere(QStringLiteral("영업판매"), saleColumns));
-    EXPECT_EQ(markers(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 코드명 || '/' || 삭제구분 || '/' || 입력사번 FROM 공통기초코드 "
-                                    "WHERE 구분 = 'QQ' AND 코드 = '1'")),
-              QStringLiteral("UPDATE/R/SYSTEM"));
+    ASSERT_TRUE(MissingColumns(session(), &missing, &error));
+    EXPECT_TRUE(missing.isEmpty());
     // Existing rows get the defaults; a registered customer can be saved.
     EXPECT_EQ(Fixed4::fromText(scalar(QStringLiteral("SELECT 포인트 FROM 공통고객정보"))), Fixed4());
     EXPECT_EQ(Fixed4::fromText(scalar(QStringLiteral("SELECT 사용금액 FROM 영업판매"))), Fixed4());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 성명 FROM 공통고객연락처")), QStringLiteral("김민준"));
+    EXPECT_EQ(markers(), 0) << "the upgrade needs no marker row";
+    if (isPostgres()) {
+        // The server's functions are there, and the resident column takes encrypted text.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(pos_login_store(), '-')")), QStringLiteral("-"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                  "WHERE table_schema = current_schema() AND table_name = '공통고객정보' "
+                                  "AND column_name = '주민등록번호'")),
+            QStringLiteral("100"));
+    }
 
-    // The marker is kept without a commit of the screen's, and stops a second run.
+    // A second run finds nothing to do, from another counter too.
     std::unique_ptr<Session> other = openSecondSession();
-    EXPECT_FALSE(UpgradeCustomerColumns(*other));
-    EXPECT_FALSE(UpgradeCustomerColumns(session()));
-    EXPECT_EQ(markers(), 1);
+    ASSERT_TRUE(UpgradeDatabase(*other, &changes, &error)) << error.toStdString();
+    EXPECT_TRUE(changes.isEmpty()) << changes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(other->inTransaction());
 }
 
-TEST_F(CustomerUpgradeTest, TheMarkerStopsTheUpgradeEvenWhenColumnsAreMissing)
-{
-    makeOldTables();
-    insertRow(QStringLiteral("공통기초코드"), {"구분", "코드", "코드명"}, {"QQ", "1", "UPDATE"});
-    EXPECT_FALSE(UpgradeCustomerColumns(session()));
-    EXPECT_FALSE(columnsThere(QStringLiteral("공통고객정보"), customerColumns));
-}
-
-TEST_F(CustomerUpgradeTest, ADatabaseThatHasTheColumnsOnlyGetsTheMarker)
-{
-    EXPECT_TRUE(UpgradeCustomerColumns(session()));
-    EXPECT_EQ(markers(), 1);
-    EXPECT_FALSE(session().inTransaction());
-    // The session is usable after the failed additions.
-    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"));
-    EXPECT_EQ(count(QStringLiteral("공통고객정보")), 1);
-}
-
-TEST_F(CustomerUpgradeTest, AnUpgradeThatCouldNotAddTheColumnsIsTriedAgain)
+TEST_F(CustomerUpgradeTest, AMissingTableIsMadeWholeAndAFailedUpgradeChangesNothing)
 {
     makeOldTables();
     execSql(QStringLiteral("DROP TABLE 영업판매"));
-    EXPECT_TRUE(UpgradeCustomerColumns(session()));
-    EXPECT_EQ(markers(), 0) << "no marker while a table lacks its columns";
-    execSql(QStringLiteral("CREATE TABLE 영업판매 (판매일자 VARCHAR(8) NOT NULL)"));
-    EXPECT_TRUE(UpgradeCustomerColumns(session()));
-    EXPECT_EQ(markers(), 1);
+    QStringList changes;
+    QString error;
+    ASSERT_TRUE(UpgradeDatabase(session(), &changes, &error)) << error.toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("영업판매")));
     EXPECT_TRUE(columnsThere(QStringLiteral("영업판매"), saleColumns));
+
+    // A table too old for an index: the whole upgrade rolls back, the
+    // columns added before the failure with it.
+    makeOldTables();
+    execSql(QStringLiteral("DROP TABLE 영업판매"));
+    execSql(QStringLiteral("CREATE TABLE 영업판매 (판매일자 VARCHAR(8) NOT NULL)"));
+    EXPECT_FALSE(UpgradeDatabase(session(), &changes, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(columnsThere(QStringLiteral("공통고객정보"), customerColumns))
+        << "columns added before the failure are rolled back";
 }
 
 } // namespace

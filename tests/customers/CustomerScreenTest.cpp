@@ -108,10 +108,8 @@ TEST_F(CustomerScreen, OpensOnTheStoresCustomersByNameWithTheFirstInTheBoxes)
     EXPECT_EQ(list()->item(0, 3)->text(), QStringLiteral("850312-1******"));
     EXPECT_FALSE(m_form->isNewCustomer());
 
-    // Opening wrote the upgrade marker once; a second screen does not repeat it.
-    EXPECT_EQ(count(QStringLiteral("공통기초코드 WHERE 구분 = 'QQ'")), 1);
-    open();
-    EXPECT_EQ(count(QStringLiteral("공통기초코드 WHERE 구분 = 'QQ'")), 1);
+    // Opening changes no table: the column upgrade is pos-admin's.
+    EXPECT_EQ(count(QStringLiteral("공통기초코드 WHERE 구분 = 'QQ'")), 0);
     EXPECT_EQ(m_form->operatorId(), QStringLiteral("S0042"));
 }
 

@@ -87,7 +87,8 @@ protected:
                       {sender, "1", date, recipient, i + 1, lines[i], "0"});
     }
     // "number:text" per stored line of the message.
-    QStringList stored(const MessageKey& key)
+    // `state`: "0" as written, "9" once the recipient removed it from its inbox.
+    QStringList stored(const MessageKey& key, const char* state = "0")
     {
         Statement st(session(),
                      QStringLiteral("SELECT 순번, 전송내용, 상태 FROM 메세지자료 WHERE 매장코드 = :s "
@@ -98,7 +99,7 @@ protected:
         EXPECT_TRUE(st.open()) << st.lastError().toStdString();
         QStringList out;
         for (bool more = st.first(); more; more = st.next()) {
-            EXPECT_EQ(st.text(2), QStringLiteral("0"));
+            EXPECT_EQ(st.text(2), QString::fromUtf8(state));
             out << st.text(0) + QLatin1Char(':') + st.text(1);
         }
         return out;
@@ -357,7 +358,9 @@ TEST_F(MessagesTest, OneStoreSendsByKeysAndTheOtherReadsAndDeletes)
     EXPECT_EQ(stored(kToA1002).size(), 3);
     list->setCurrent(2, 1);
     QTest::mouseClick(inbox.child<QPushButton>("deleteButton"), Qt::LeftButton);
-    EXPECT_TRUE(stored(kToA1002).isEmpty());
+    // The recipient's delete leaves the sender's message as it was, only
+    // dismissed from this inbox.
+    EXPECT_EQ(stored(kToA1002, "9").size(), 3);
     ASSERT_EQ(list->gridRowCount(), 2);
     EXPECT_EQ(list->cell(1, 2), QStringLiteral("C0000:본사"));
     EXPECT_TRUE(lines->cell(1, 1).isEmpty());

@@ -265,14 +265,17 @@ TEST_F(CustomerReportsTest, TheLedgerLooksCustomersUpByCodeAndName)
     EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
     EXPECT_EQ(QApplication::focusWidget(), code);
 
-    // An empty name matches everybody, ordered by name.
+    // An empty name matches every customer of the store, ordered by name;
+    // another store's customer is not offered.
     form.nameBox()->clear();
     form.nameBox()->setFocus();
     QTest::keyClick(form.nameBox(), Qt::Key_Return);
     ASSERT_TRUE(list->isVisible());
-    EXPECT_EQ(list->rowCount(), 5);
+    ASSERT_EQ(list->rowCount(), 4);
     EXPECT_EQ(list->item(0, 1)->text(), QStringLiteral("김민준"));
-    EXPECT_EQ(list->item(4, 1)->text(), QStringLiteral("정해준"));
+    EXPECT_EQ(list->item(3, 1)->text(), QStringLiteral("이지훈"));
+    for (int r = 0; r < list->rowCount(); ++r)
+        EXPECT_NE(list->item(r, 1)->text(), QStringLiteral("정해준"));
 }
 
 TEST_F(CustomerReportsTest, TheListScreenHasNoDateAndOrdersByTheChoice)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pos::db {
+
+class Session;
+
+// A column that databases made before it existed lack; pos-admin upgrade adds it.
+struct UpgradeColumn
+{
+    const char* table;
+    const char* column;
+    const char* type;
+};
+const QList<UpgradeColumn>& UpgradeColumns();
+
+// Splits SQL text into statements: a statement ends with a line that ends in
+// a semicolon outside a $$ body; comment lines are dropped.
+QStringList SplitSqlStatements(const QString& text);
+
+// PostgreSQL: the functions and views a store's login reads other stores'
+// rows through (replacing the portable customer view), made in the session's
+// current schema. Nothing on other databases. Every statement can run again.
+bool ApplyServerFunctions(Session& session, QString* error);
+
+// Brings an existing database up to date, in one transaction: missing tables,
+// views, indexes and columns, the widened resident-number column and the
+// PostgreSQL functions. Safe to run again; *changes names what it added.
+bool UpgradeDatabase(Session& session, QStringList* changes, QString* error);
+
+// The columns of UpgradeColumns() the database lacks, as "table.column".
+bool MissingColumns(Session& session, QStringList* missing, QString* error);
+
+// PostgreSQL: makes the roles pos_owner, pos_store and pos_office, hands every
+// object of the schema to pos_owner, grants each role what it needs and
+// enables and forces row-level security on the tables that hold store rows.
+// Runs UpgradeDatabase first. Needs the database owner or a superuser.
+bool SecureDatabase(Session& session, QString* error);
+
+// The login role of a store: store_ and the code in lower case.
+QString StoreLoginName(const QString& storeCode);
+// PostgreSQL: creates the store's login (member of pos_store, no superuser,
+// no BYPASSRLS, owns nothing) with the password, or sets the password of an
+// existing one. The password travels as a SCRAM-SHA-256 verifier, never in
+// clear. Refuses a code that is not a store of 공통거래처마스터.
+bool CreateStoreLogin(Session& session, const QString& storeCode, const QString& password, bool* created,
+                      QString* error);
+
+// Holds a lock on one store's `scope` ("messages", "peer-sales") until the
+// transaction ends, so that a second counter's save of the same store waits
+// here and then reads what the first committed. PostgreSQL takes an advisory
+// lock, which needs no write privilege on master data; other databases write
+// the store's partner row to the value it has.
+bool LockStore(Session& session, const QString& scope, const QString& store, QString* error);
+
+// The SCRAM-SHA-256 verifier PostgreSQL stores for a password (with a random salt).
+QString ScramVerifier(const QString& password);
+
+} // namespace pos::db
