@@ -106,6 +106,9 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
         *error = q.lastError().text();
         return false;
     };
+    // "Already there, skipped" notices are no news to the one who runs this.
+    if (isPostgres(session) && !exec(QStringLiteral("SET LOCAL client_min_messages TO WARNING")))
+        return false;
     // Missing tables first, then the columns old tables lack, then the
     // indexes and views, which may name those columns.
     QStringList later;

@@ -243,7 +243,7 @@ bool TransferSlipStore::maxNumber(const QString& column, const QString& storeCol
 {
     // Another store's receiving numbers are not readable on a secured server:
     // the server's function returns only the highest one.
-    const bool receiving = column == QLatin1String("반입번호");
+    const bool receiving = column == QStringLiteral("반입번호");
     const bool server = receiving && m_services.session.dialect().kind() == Dialect::Kind::PostgreSQL;
     // Column names come from this file only, never from input.
     Statement st(m_services.session,

@@ -242,13 +242,18 @@ TEST_F(CustomerRegistryTest, PostcodeLookUps)
 class CustomerUpgradeTest : public CustomerTest
 {
 protected:
+    // The upgrade is pos-admin's, run by the database owner.
+    QString loginStore() const override { return QString(); }
+
     // The two tables as databases made before the upgrade columns had them.
     void makeOldTables()
     {
         // Views made after these tables are dropped with them.
         for (const char* view : {"공통고객연락처", "영업매장년계수량", "영업매장일계수량"})
             execSql(QStringLiteral("DROP VIEW %1").arg(QString::fromUtf8(view)));
-        execSql(QStringLiteral("DROP TABLE 공통고객정보"));
+        // On a secured server a policy of the points table names the customers.
+        execSql(QStringLiteral("DROP TABLE 공통고객정보%1")
+                    .arg(isPostgres() ? QStringLiteral(" CASCADE") : QString()));
         execSql(QStringLiteral(
             "CREATE TABLE 공통고객정보 (고객코드 VARCHAR(10) NOT NULL PRIMARY KEY, 성명 VARCHAR(20), "
             "주민등록번호 VARCHAR(13), 주거래처매장 VARCHAR(10), 성별 VARCHAR(1), 생년월일 VARCHAR(8), "

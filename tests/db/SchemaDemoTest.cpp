@@ -13,6 +13,8 @@ namespace {
 class DemoDb : public DbTest
 {
 protected:
+    // The data layer and pos-admin run as the database owner.
+    QString loginStore() const override { return QString(); }
     void SetUp() override
     {
         DbTest::SetUp();

@@ -15,6 +15,8 @@ namespace {
 class StatementDb : public DbTest
 {
 protected:
+    // The data layer and pos-admin run as the database owner.
+    QString loginStore() const override { return QString(); }
     void addStore(const QString& code, const QString& name)
     {
         insertRow(QStringLiteral("공통거래처마스터"), {"거래처구분", "거래처코드", "거래처명", "단수구분"},

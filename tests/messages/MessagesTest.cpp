@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
 class MessagesTest : public ScreenTest
 {
 protected:
+    // Head office's login: these tests write company-wide rows or several
+    // stores' rows through one session.
+    QString loginStore() const override { return QString(); }
+
     void SetUp() override
     {
         ScreenTest::SetUp();

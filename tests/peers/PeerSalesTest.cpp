@@ -92,6 +92,10 @@ TEST(AmountRows, EveryNonZeroCellInGridOrderAndBlankRowsSkipped)
 class PeerSalesDb : public PeersTest
 {
 protected:
+    // Head office's login: these tests write company-wide rows or several
+    // stores' rows through one session.
+    QString loginStore() const override { return QString(); }
+
     PeerSalesStore store() { return PeerSalesStore(session(), messages(), QStringLiteral("A1001")); }
 };
 

@@ -39,7 +39,7 @@ protected:
     {
         DbTest::SetUp();
         QString error;
-        ASSERT_TRUE(FillDemoData(session(), QDate::currentDate(), &error)) << error.toStdString();
+        ASSERT_TRUE(FillDemoData(adminSession(), QDate::currentDate(), &error)) << error.toStdString();
         m_settings.db = database().config();
         m_settings.db.createIfMissing = false; // as the program's own settings are
         m_settings.traceFolder = m_traceDir.path();

@@ -15,6 +15,10 @@ const QString kA = QStringLiteral("A1001");
 class ArrivalReturnTest : public MovementTest
 {
 protected:
+    // Head office's login: these tests write company-wide rows or several
+    // stores' rows through one session.
+    QString loginStore() const override { return QString(); }
+
     void loadMonth()
     {
         partners();

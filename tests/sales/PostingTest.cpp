@@ -250,6 +250,8 @@ TEST_F(Posting, CustomersArePickedFromTheStoreByNamePrefix)
 
 TEST_F(Posting, PointBalanceCountsUpToTheWorkDate)
 {
+    // The store's own customer: its points are readable wherever they were earned.
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"));
     addPoints(QStringLiteral("A1001-0001"), QStringLiteral("20260101"), QStringLiteral("0"), 3890);
     addPoints(QStringLiteral("A1001-0001"), QStringLiteral("20261215"), QStringLiteral("0"), 100);
     addPoints(QStringLiteral("A1001-0001"), QStringLiteral("20261101"), QStringLiteral("1"), 1000);

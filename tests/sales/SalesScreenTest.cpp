@@ -304,8 +304,14 @@ TEST_F(SalesScreen, HiddenPanelChangesThePeriod)
     EXPECT_EQ(scalar(QStringLiteral("SELECT 기간 FROM 등록제한")), QStringLiteral("7"));
     box->setText(QStringLiteral("30"));
     QTest::mouseClick(find<QPushButton>("periodRegister"), Qt::LeftButton);
-    EXPECT_EQ(messages().last().text, QStringLiteral("정상처리되었습니다......"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 기간 FROM 등록제한")), QStringLiteral("30"));
+    if (isPostgres()) {
+        // A store's login leaves the company-wide period to head office.
+        EXPECT_EQ(messages().last().text, QStringLiteral("등록제한 기간은 본사에서만 변경할 수 있습니다."));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 기간 FROM 등록제한")), QStringLiteral("7"));
+    } else {
+        EXPECT_EQ(messages().last().text, QStringLiteral("정상처리되었습니다......"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 기간 FROM 등록제한")), QStringLiteral("30"));
+    }
     QTest::mouseClick(find<QWidget>("periodToggle"), Qt::LeftButton);
     EXPECT_FALSE(find<QWidget>("periodPanel")->isVisible());
 }

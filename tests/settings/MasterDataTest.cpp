@@ -20,6 +20,10 @@ DiscountInput input(const char* start, const char* end, const char* rate = "10",
 class Discounts : public ScreenTest
 {
 protected:
+    // Head office's login: these tests write company-wide rows or several
+    // stores' rows through one session.
+    QString loginStore() const override { return QString(); }
+
     DiscountPeriods& periods()
     {
         if (!m_periods)
@@ -133,6 +137,10 @@ TEST_F(Discounts, RemoveTakesOnlyThatStartDateOfThatStore)
 class Codes : public ScreenTest
 {
 protected:
+    // Head office's login: these tests write company-wide rows or several
+    // stores' rows through one session.
+    QString loginStore() const override { return QString(); }
+
     BasicCodes& codes()
     {
         if (!m_codes)

@@ -198,6 +198,10 @@ TEST_F(DiscountScreen, DeleteAsksFirstAndAMissingPeriodChangesNothing)
 class CodeScreen : public SettingsTest
 {
 protected:
+    // Head office's login: these tests write company-wide rows or several
+    // stores' rows through one session.
+    QString loginStore() const override { return QString(); }
+
     using Form = OpenForm<TPOS1130MForm>;
     void addCode(const char* group, const char* code, const char* name)
     {

@@ -80,9 +80,10 @@ protected:
     // The stored rows of a day, one text per row, by sending store, number and line.
     QStringList storedRows(const QString& date, const QString& columns)
     {
-        pos::db::Statement st(session(), QStringLiteral("SELECT %1 FROM 영업수평이동 WHERE 발생일자 = :d "
-                                                        "ORDER BY 반출매장코드, 반출번호, 반출연번")
-                                             .arg(columns));
+        pos::db::Statement st(adminSession(),
+                              QStringLiteral("SELECT %1 FROM 영업수평이동 WHERE 발생일자 = :d "
+                                             "ORDER BY 반출매장코드, 반출번호, 반출연번")
+                                  .arg(columns));
         st.bindText("d", date);
         EXPECT_TRUE(st.open()) << st.lastError().toStdString();
         QStringList out;

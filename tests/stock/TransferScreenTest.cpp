@@ -260,7 +260,7 @@ TEST_F(TransferScreen, SentByOneStoreReceivedByTheOther)
     // A transfer of last month is not listed.
     transferRow("20261130", "A1003", "A1002", "0001", "0001", "0001", "0001");
 
-    context().StoreCode = "A1002";
+    signOnAs("A1002");
     In r(services());
     EXPECT_EQ(r.form->windowTitle(), QStringLiteral("R / T 반 입 등 록 [ POS1050M ]"));
     EXPECT_TRUE(r.pending->isChecked());
@@ -285,13 +285,13 @@ TEST_F(TransferScreen, SentByOneStoreReceivedByTheOther)
     EXPECT_EQ(r.slips->cell(0, 1), QStringLiteral("반입일자"));
     EXPECT_EQ(r.slips->cell(1, 7), QStringLiteral("완료"));
     // The sender can no longer change the slip.
-    context().StoreCode = "A1001";
+    signOnAs("A1001");
     {
         Out s(services());
         s.load("0001");
         EXPECT_EQ(s.status->text(), QStringLiteral("수정불가..  "));
     }
-    context().StoreCode = "A1002";
+    signOnAs("A1002");
     r.slips->setCurrent(1, 1);
     r.click("deleteButton");
     EXPECT_EQ(storedRows("20261215", "인수증구분, 반입일자"), (QStringList{"0 ", "0 "}));
@@ -301,7 +301,7 @@ TEST_F(TransferScreen, SentByOneStoreReceivedByTheOther)
 TEST_F(TransferScreen, EveryBoxCarriesItsCaption)
 {
     Out s(services());
-    context().StoreCode = "A1002";
+    signOnAs("A1002");
     In r(services());
     ExpectEveryBoxCaptioned(s.form.get());
     ExpectEveryBoxCaptioned(r.form.get());

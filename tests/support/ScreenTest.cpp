@@ -20,6 +20,22 @@ void ScreenTest::SetUp()
     m_services.reset(new AppServices{session(), m_context, m_messages, m_settings, *m_trace});
 }
 
+void ScreenTest::signOnAs(const QString& store)
+{
+    m_context.StoreCode = store;
+    if (!isPostgres() || loginStore().isEmpty())
+        return;
+    Session* s = &session();
+    if (store != loginStore()) {
+        std::unique_ptr<Session>& other = m_storeSessions[store];
+        if (!other)
+            other = openStoreSession(store);
+        s = other.get();
+    }
+    m_retired.push_back(std::move(m_services));
+    m_services.reset(new AppServices{*s, m_context, m_messages, m_settings, *m_trace});
+}
+
 QString ScreenTest::traceFile(const QString& name) const
 {
     QFile f(m_trace->pathOf(name));

@@ -7,7 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 // A database test with everything a screen needs: the signed-on store's
 // context, recorded message boxes, settings and a statement trace folder.
@@ -21,6 +23,10 @@ protected:
     pos::app::SessionContext& context() { return m_context; }
     RecordingMessages& messages() { return m_messages; }
     pos::app::AppServices& services() { return *m_services; }
+    // The clerk signs on as another store: its code in the context and, on
+    // PostgreSQL, that store's own login under services() from now on. Screens
+    // made before keep the services they were given.
+    void signOnAs(const QString& store);
     QString traceFolder() const { return m_traceDir.path(); }
     // The text of a trace file written by a screen ("POS.SQL"), or "" when none.
     QString traceFile(const QString& name) const;
@@ -45,5 +51,7 @@ private:
     pos::db::Settings m_settings;
     QTemporaryDir m_traceDir;
     std::unique_ptr<pos::db::StatementTrace> m_trace;
+    std::map<QString, std::unique_ptr<pos::db::Session>> m_storeSessions;
+    std::vector<std::unique_ptr<pos::app::AppServices>> m_retired;
     std::unique_ptr<pos::app::AppServices> m_services;
 };

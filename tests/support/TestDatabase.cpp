@@ -1,11 +1,15 @@
 #include "TestDatabase.h"
 
 #include "db/Schema.h"
+#include "db/Security.h"
 #include "db/Statement.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <QMutex>
+#include <QSet>
 
 #include <atomic>
 
@@ -75,44 +79,118 @@ bool TestDatabase::create(QString* error)
         *error = s.lastError();
         return false;
     }
-    return ApplySchema(s, false, error);
+    if (!ApplySchema(s, false, error))
+        return false;
+    return !m_postgres || SecureDatabase(s, error);
+}
+
+QString TestStorePassword()
+{
+    return QStringLiteral("counter-test-1");
+}
+
+bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* error)
+{
+    static QMutex mutex;
+    static QSet<QString> made;
+    const QMutexLocker lock(&mutex);
+    if (made.contains(store))
+        return true;
+    // Logins belong to the whole server; they are made in a schema of their
+    // own that holds just the stores' partner rows the command checks.
+    DbConfig config = admin;
+    config.options.clear();
+    Session s;
+    if (!s.connect(config)) {
+        *error = s.lastError();
+        return false;
+    }
+    QSqlQuery q(s.database());
+    q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    const bool ready =
+        s.begin() && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7345002)")) &&
+        q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS pos_test_logins")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pos_test_logins.공통거래처마스터 "
+                              "(거래처구분 VARCHAR(1), 거래처코드 VARCHAR(10))")) &&
+        q.exec(
+            QStringLiteral("INSERT INTO pos_test_logins.공통거래처마스터 SELECT 'M', '%1' WHERE NOT EXISTS "
+                           "(SELECT 1 FROM pos_test_logins.공통거래처마스터 WHERE 거래처코드 = '%1')")
+                .arg(store)) &&
+        s.commit();
+    if (!ready) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (!q.exec(QStringLiteral("SET search_path TO pos_test_logins"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    bool created = false;
+    if (!CreateStoreLogin(s, store, TestStorePassword(), &created, error))
+        return false;
+    made.insert(store);
+    return true;
 }
 
 void DbTest::SetUp()
 {
     QString error;
     ASSERT_TRUE(m_db.create(&error)) << error.toStdString();
+    if (isPostgres() && !loginStore().isEmpty()) {
+        m_admin = std::make_unique<Session>();
+        ASSERT_TRUE(m_admin->connect(m_db.config())) << m_admin->lastError().toStdString();
+    }
     m_session = std::make_unique<Session>();
-    ASSERT_TRUE(m_session->connect(m_db.config())) << m_session->lastError().toStdString();
+    ASSERT_TRUE(m_session->connect(storeConfig(loginStore()))) << m_session->lastError().toStdString();
 }
 
 void DbTest::TearDown()
 {
     m_session.reset();
+    m_admin.reset();
+}
+
+DbConfig DbTest::storeConfig(const QString& store) const
+{
+    DbConfig config = m_db.config();
+    if (!isPostgres() || store.isEmpty())
+        return config;
+    QString error;
+    EXPECT_TRUE(EnsureTestStoreLogin(config, store, &error)) << error.toStdString();
+    config.user = StoreLoginName(store);
+    config.password = TestStorePassword();
+    return config;
 }
 
 std::unique_ptr<Session> DbTest::openSecondSession()
 {
     auto s = std::make_unique<Session>();
-    EXPECT_TRUE(s->connect(m_db.config())) << s->lastError().toStdString();
+    EXPECT_TRUE(s->connect(storeConfig(loginStore()))) << s->lastError().toStdString();
+    return s;
+}
+
+std::unique_ptr<Session> DbTest::openStoreSession(const QString& store)
+{
+    auto s = std::make_unique<Session>();
+    EXPECT_TRUE(s->connect(storeConfig(store))) << s->lastError().toStdString();
     return s;
 }
 
 void DbTest::insertRow(const QString& table, const QStringList& columns, const QList<SqlValue>& values)
 {
-    TableInserter ins(session(), table, columns);
+    TableInserter ins(adminSession(), table, columns);
     ASSERT_TRUE(ins.insert(values)) << table.toStdString() << ": " << ins.lastError().toStdString();
 }
 
 void DbTest::execSql(const QString& sql)
 {
-    Statement st(session(), sql);
+    Statement st(adminSession(), sql);
     ASSERT_TRUE(st.exec()) << sql.toStdString() << ": " << st.lastError().toStdString();
 }
 
 QString DbTest::scalar(const QString& sql)
 {
-    Statement st(session(), sql);
+    Statement st(adminSession(), sql);
     EXPECT_TRUE(st.open()) << sql.toStdString() << ": " << st.lastError().toStdString();
     return st.text(0);
 }

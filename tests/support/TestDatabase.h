@@ -36,18 +36,34 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-// A test with its own database and one connected session on it.
+// A test with its own database and a connected session on it. On PostgreSQL
+// the database is secured (pos-admin secure) and session() is a store's own
+// login, made as pos-admin store-login makes it, as a counter runs; the set-up
+// and the checks of a test run on adminSession(), the database owner's. On
+// SQLite both are one connection.
 class DbTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The session the code under test runs on.
     pos::db::Session& session() { return *m_session; }
+    // The owner's session, for rows a store may not write (master data,
+    // other stores' rows) and for checks that look past the store's view.
+    pos::db::Session& adminSession() { return m_admin ? *m_admin : *m_session; }
     const TestDatabase& database() const { return m_db; }
     bool isPostgres() const { return m_db.isPostgres(); }
-    // A second, independent connection to the same database (another counter).
+    // The store whose login session() uses on PostgreSQL; empty runs the test
+    // as the database owner (tests of the data layer itself, of pos-admin).
+    virtual QString loginStore() const { return QStringLiteral("A1001"); }
+    // A second, independent connection to the same database with the same
+    // login (another counter of the store).
     std::unique_ptr<pos::db::Session> openSecondSession();
+    // A counter of another store: that store's own login on PostgreSQL.
+    std::unique_ptr<pos::db::Session> openStoreSession(const QString& store);
+    // The configuration of a store's login (the owner's when `store` is empty).
+    pos::db::DbConfig storeConfig(const QString& store) const;
 
     // Inserts one row; fails the test on a database error.
     void insertRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
@@ -59,5 +75,12 @@ protected:
 
 private:
     TestDatabase m_db;
+    std::unique_ptr<pos::db::Session> m_admin; // PostgreSQL only
     std::unique_ptr<pos::db::Session> m_session;
 };
+
+// The password every test store login gets.
+QString TestStorePassword();
+// Makes (once per process) the login of a store on the test server, through
+// the same function pos-admin store-login runs.
+bool EnsureTestStoreLogin(const pos::db::DbConfig& admin, const QString& store, QString* error);

@@ -24,6 +24,8 @@ struct AdminRun
 class AdminCommand : public DbTest
 {
 protected:
+    // The data layer and pos-admin run as the database owner.
+    QString loginStore() const override { return QString(); }
     // Runs pos-admin with a settings file that names this test's database
     // (on PostgreSQL its own schema), then the arguments.
     AdminRun admin(QStringList args, bool withTestDatabase = true)
