@@ -69,6 +69,15 @@ bool Session::connect(const DbConfig& config)
         m_lastError = QStringLiteral("데이터베이스 파일이 없습니다: %1").arg(config.name);
         return false;
     }
+    QString options = config.options;
+    if (config.driver == QLatin1String("QSQLITE")) {
+        if (!options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
+            options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;") + options;
+    } else if (config.driver == QLatin1String("QPSQL")) {
+        // Written entry by entry, so a path with blanks reaches libpq quoted.
+        if (!postgresConnectOptions(config.options, &options, &m_lastError))
+            return false;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, m_name);
     db.setDatabaseName(config.name);
     if (!config.host.isEmpty())
@@ -79,14 +88,6 @@ bool Session::connect(const DbConfig& config)
         db.setUserName(config.user);
     if (!config.password.isEmpty())
         db.setPassword(config.password);
-    QString options = config.options;
-    if (config.driver == QLatin1String("QSQLITE")) {
-        if (!options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
-            options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;") + options;
-    } else if (config.driver == QLatin1String("QPSQL")) {
-        if (!options.contains(QLatin1String("connect_timeout")))
-            options = QStringLiteral("connect_timeout=10;") + options;
-    }
     db.setConnectOptions(options);
     return open();
 }
