@@ -1,6 +1,7 @@
-// PostgreSQL connect options from pos.ini to the text QPSQL hands libpq. No
-// server needed.
+// PostgreSQL connect options from pos.ini to the text QPSQL hands libpq, and
+// the message a connection refused for a TLS reason shows. No server needed.
 #include "db/DbConfig.h"
+#include "db/Session.h"
 #include "db/Settings.h"
 
 #include <QDir>
@@ -155,5 +156,78 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"PasswordRefused", "postgresql://pos@ho.example/pos",
                 "options = sslmode=require;password=s3cret", false, ""}),
     [](const ::testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
+
+// libpq's words for refused connections, as QPSQL reports them.
+struct FailureCase
+{
+    const char* name;
+    const char* driverText;
+    bool tls;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.driverText;
+}
+
+class ConnectFailures : public ::testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(ConnectFailures, TlsNamedFirstDriverTextKept)
+{
+    const FailureCase c = GetParam();
+    const QString driverText = QString::fromUtf8(c.driverText);
+    EXPECT_EQ(IsTlsFailure(driverText), c.tls);
+    const QString shown = ConnectFailureText(driverText);
+    if (!c.tls) {
+        EXPECT_EQ(shown, driverText);
+        return;
+    }
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("데이터베이스 서버와 TLS 보안 연결을 맺지 못했습니다.")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(driverText.trimmed())) << shown.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ConnectFailures,
+    ::testing::Values(
+        FailureCase{"UntrustedCertificate",
+                    "connection to server at \"127.0.0.1\", port 5432 failed: SSL error: certificate verify "
+                    "failed\nQPSQL: Unable to connect",
+                    true},
+        FailureCase{
+            "OtherHostsCertificate",
+            "connection to server at \"10.0.0.5\", port 5432 failed: server certificate for \"db1.example\" "
+            "(and 1 other name) does not match host name \"10.0.0.5\"\nQPSQL: Unable to connect",
+            true},
+        FailureCase{
+            "RootCertificateMissing",
+            "connection to server at \"10.0.0.5\", port 5432 failed: root certificate file "
+            "\"/etc/pos-counter/root.crt\" does not exist\nEither provide the file or change sslmode to "
+            "disable server certificate verification.\nQPSQL: Unable to connect",
+            true},
+        FailureCase{
+            "ServerWithoutTls",
+            "connection to server at \"10.0.0.5\", port 5432 failed: server does not support SSL, but SSL "
+            "was required\nQPSQL: Unable to connect",
+            true},
+        FailureCase{"MistypedSslmode", "invalid sslmode value: \"verify-ful\"\nQPSQL: Unable to connect",
+                    true},
+        FailureCase{"WrongPassword",
+                    "connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication "
+                    "failed for user \"store_a1001\"\nQPSQL: Unable to connect",
+                    false},
+        FailureCase{
+            "NoHbaEntryOverTls",
+            "connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host "
+            "\"10.0.0.9\", user \"store_a1001\", database \"pos\", SSL encryption\nQPSQL: Unable to connect",
+            false},
+        FailureCase{
+            "ServerDown",
+            "connection to server at \"10.0.0.5\", port 5432 failed: Connection refused\n\tIs the server "
+            "running on that host and accepting TCP/IP connections?\nQPSQL: Unable to connect",
+            false}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
