@@ -1,5 +1,48 @@
-# A throwaway PostgreSQL cluster on loopback for tests and benchmarks.
-# Sourced; pg_start sets PG_URL and registers pg_stop to run on exit.
+# A throwaway PostgreSQL cluster on loopback for tests and benchmarks, with TLS
+# on. Sourced; pg_start sets PG_URL, exports PG_CA_FILE (the root certificate
+# the server's certificate comes from) and registers pg_stop to run on exit.
+
+# A certificate authority made for this cluster alone and a server certificate
+# from it for both names the tests connect by (127.0.0.1 and localhost), so a
+# client with sslmode=verify-full and this root certificate accepts it.
+pg_make_certs() {
+    local dir=$1
+    command -v openssl >/dev/null 2>&1 || { echo "openssl 이 없습니다" >&2; return 1; }
+    mkdir -p "$dir" || return 1
+    cat >"$dir/openssl.cnf" <<'EOF_CNF'
+[req]
+distinguished_name = dn
+prompt = no
+[dn]
+CN = pos-test CA
+[ca]
+basicConstraints = critical,CA:TRUE
+keyUsage = critical,keyCertSign,cRLSign
+subjectKeyIdentifier = hash
+[server]
+basicConstraints = critical,CA:FALSE
+keyUsage = critical,digitalSignature,keyEncipherment
+extendedKeyUsage = serverAuth
+subjectAltName = IP:127.0.0.1,DNS:localhost
+authorityKeyIdentifier = keyid
+EOF_CNF
+    local key=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    openssl req -config "$dir/openssl.cnf" -x509 "${key[@]}" -days 7 -extensions ca \
+        -keyout "$dir/ca.key" -out "$dir/ca.crt" >"$dir/openssl.log" 2>&1 &&
+        openssl req -config "$dir/openssl.cnf" -new "${key[@]}" -subj "/CN=localhost" \
+            -keyout "$dir/server.key" -out "$dir/server.csr" >>"$dir/openssl.log" 2>&1 &&
+        openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.crt" -CAkey "$dir/ca.key" -CAcreateserial \
+            -days 7 -extfile "$dir/openssl.cnf" -extensions server -out "$dir/server.crt" \
+            >>"$dir/openssl.log" 2>&1 ||
+        { cat "$dir/openssl.log" >&2; return 1; }
+    # The server refuses a key that others may read, or (run as root) that
+    # belongs to anyone but the user it runs as.
+    chmod 600 "$dir/server.key" "$dir/ca.key"
+    chmod 644 "$dir/ca.crt" "$dir/server.crt"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres "$dir/server.key" "$dir/server.crt"
+    fi
+}
 
 pg_start() {
     local pg_bin
@@ -27,11 +70,15 @@ pg_start() {
     [ -n "$port" ] || { echo "빈 포트를 찾지 못했습니다" >&2; return 1; }
     "${PG_AS[@]}" "$PG_BIN/initdb" -D "$PG_DIR/data" -A trust -U postgres -E UTF8 --locale=C >"$PG_DIR/initdb.log" 2>&1 ||
         { cat "$PG_DIR/initdb.log" >&2; return 1; }
+    pg_make_certs "$PG_DIR/tls" || return 1
+    local tls="-c ssl=on -c ssl_cert_file=$PG_DIR/tls/server.crt -c ssl_key_file=$PG_DIR/tls/server.key"
     "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
-        -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100" start >/dev/null ||
+        -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100 $tls" \
+        start >/dev/null ||
         { cat "$PG_DIR/server.log" >&2; return 1; }
     "${PG_AS[@]}" "$PG_BIN/createdb" -h 127.0.0.1 -p "$port" -U postgres pos_test || return 1
     PG_URL="postgresql://postgres@127.0.0.1:$port/pos_test"
+    export PG_CA_FILE="$PG_DIR/tls/ca.crt"
 }
 
 pg_stop() {
@@ -39,4 +86,5 @@ pg_stop() {
     "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m immediate stop >/dev/null 2>&1
     rm -rf "$PG_DIR"
     PG_DIR=""
+    unset PG_CA_FILE
 }

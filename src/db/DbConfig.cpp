@@ -1,7 +1,10 @@
 #include "db/DbConfig.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace pos::db {
 
@@ -76,6 +79,109 @@ bool parseDbUrl(const QString& text, DbConfig* out, QString* error)
         return false;
     }
     *out = c;
+    return true;
+}
+
+bool parseConnectOptions(const QString& text, QList<ConnectOption>* out, QString* error)
+{
+    QList<ConnectOption> options;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    // The entry from `start` to the next ';', for messages.
+    auto entryAt = [&](qsizetype start) {
+        const qsizetype end = text.indexOf(QLatin1Char(';'), start);
+        return text.mid(start, end < 0 ? -1 : end - start).trimmed();
+    };
+    while (i < n) {
+        while (i < n && (text[i].isSpace() || text[i] == QLatin1Char(';')))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype start = i;
+        while (i < n && text[i] != QLatin1Char('=') && text[i] != QLatin1Char(';') && !text[i].isSpace())
+            ++i;
+        const QString key = text.mid(start, i - start);
+        skipBlanks();
+        if (key.isEmpty() || i >= n || text[i] != QLatin1Char('=')) {
+            *error = QStringLiteral("데이터베이스 연결 옵션은 이름=값 으로 쓰십시오: %1").arg(entryAt(start));
+            return false;
+        }
+        ++i;
+        skipBlanks();
+        QString value;
+        if (i < n && text[i] == QLatin1Char('\'')) {
+            // Quoted as libpq quotes: a backslash takes the next character as it is.
+            ++i;
+            bool closed = false;
+            while (i < n && !closed) {
+                const QChar c = text[i++];
+                if (c == QLatin1Char('\\') && i < n)
+                    value += text[i++];
+                else if (c == QLatin1Char('\''))
+                    closed = true;
+                else
+                    value += c;
+            }
+            skipBlanks();
+            if (!closed || (i < n && text[i] != QLatin1Char(';'))) {
+                *error =
+                    QStringLiteral("데이터베이스 연결 옵션의 따옴표가 맞지 않습니다: %1").arg(entryAt(start));
+                return false;
+            }
+        } else {
+            // A bare value is taken as written up to the next ';', blanks inside included.
+            const qsizetype valueStart = i;
+            while (i < n && text[i] != QLatin1Char(';'))
+                ++i;
+            value = text.mid(valueStart, i - valueStart).trimmed();
+        }
+        if (value.contains(QLatin1Char(';'))) {
+            *error = QStringLiteral("데이터베이스 연결 옵션 값에는 ';' 를 쓸 수 없습니다: %1").arg(key);
+            return false;
+        }
+        if (key == QLatin1String("password")) {
+            *error = QStringLiteral(
+                "비밀번호는 연결 옵션에 넣지 마십시오. password_file 또는 POS_DB_PASSWORD 를 사용하세요.");
+            return false;
+        }
+        options.append({key, value});
+    }
+    *out = options;
+    return true;
+}
+
+QString joinConnectOptions(const QList<ConnectOption>& options)
+{
+    QStringList entries;
+    for (const ConnectOption& o : options) {
+        const bool bare = !o.value.isEmpty() && std::none_of(o.value.begin(), o.value.end(), [](QChar c) {
+            return c.isSpace() || c == QLatin1Char('\'') || c == QLatin1Char('\\');
+        });
+        if (bare) {
+            entries << o.key + QLatin1Char('=') + o.value;
+            continue;
+        }
+        QString quoted = o.value;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        quoted.replace(QLatin1Char('\''), QLatin1String("\\'"));
+        entries << o.key + QLatin1String("='") + quoted + QLatin1Char('\'');
+    }
+    return entries.join(QLatin1Char(';'));
+}
+
+bool postgresConnectOptions(const QString& configured, QString* out, QString* error)
+{
+    QList<ConnectOption> entries;
+    if (!parseConnectOptions(configured, &entries, error))
+        return false;
+    if (std::none_of(entries.begin(), entries.end(),
+                     [](const ConnectOption& o) { return o.key == QLatin1String("connect_timeout"); }))
+        entries.prepend({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    *out = joinConnectOptions(entries);
     return true;
 }
 

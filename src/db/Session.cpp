@@ -8,11 +8,38 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace pos::db {
 
 namespace {
 std::atomic<int> g_sessionCounter{0};
+}
+
+bool IsTlsFailure(const QString& driverText)
+{
+    // libpq's own words for a refused TLS connection: a certificate not trusted,
+    // not for this host or missing, a handshake or TLS library error, TLS
+    // required of a server without it, a mistyped sslmode. "SSL encryption" in a
+    // pg_hba.conf refusal names only the kind of connection and does not count.
+    static const char* const kPhrases[] = {
+        "certificate", "ssl error",   "ssl syscall", "does not support ssl",
+        "sslmode",     "private key", "ssl library", "ssl negotiation",
+    };
+    return std::any_of(std::begin(kPhrases), std::end(kPhrases), [&](const char* phrase) {
+        return driverText.contains(QLatin1String(phrase), Qt::CaseInsensitive);
+    });
+}
+
+QString ConnectFailureText(const QString& driverText)
+{
+    if (!IsTlsFailure(driverText))
+        return driverText;
+    return QStringLiteral(
+               "데이터베이스 서버와 TLS 보안 연결을 맺지 못했습니다. 서버 인증서를 확인할 수 없거나 "
+               "TLS 설정(pos.ini [database] options)이 맞지 않습니다. 아래 내용을 본사에 "
+               "알려 주십시오.\n\n") +
+           driverText.trimmed();
 }
 
 Session::Session(const DbConfig& config)
@@ -69,6 +96,15 @@ bool Session::connect(const DbConfig& config)
         m_lastError = QStringLiteral("데이터베이스 파일이 없습니다: %1").arg(config.name);
         return false;
     }
+    QString options = config.options;
+    if (config.driver == QLatin1String("QSQLITE")) {
+        if (!options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
+            options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;") + options;
+    } else if (config.driver == QLatin1String("QPSQL")) {
+        // Written entry by entry, so a path with blanks reaches libpq quoted.
+        if (!postgresConnectOptions(config.options, &options, &m_lastError))
+            return false;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, m_name);
     db.setDatabaseName(config.name);
     if (!config.host.isEmpty())
@@ -79,14 +115,6 @@ bool Session::connect(const DbConfig& config)
         db.setUserName(config.user);
     if (!config.password.isEmpty())
         db.setPassword(config.password);
-    QString options = config.options;
-    if (config.driver == QLatin1String("QSQLITE")) {
-        if (!options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
-            options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;") + options;
-    } else if (config.driver == QLatin1String("QPSQL")) {
-        if (!options.contains(QLatin1String("connect_timeout")))
-            options = QStringLiteral("connect_timeout=10;") + options;
-    }
     db.setConnectOptions(options);
     return open();
 }
@@ -99,7 +127,7 @@ bool Session::open()
         return false;
     }
     if (!db.open()) {
-        m_lastError = db.lastError().text();
+        m_lastError = ConnectFailureText(db.lastError().text());
         return false;
     }
     ++m_generation;

@@ -75,4 +75,15 @@ private:
     std::vector<Statement*> m_statements;
 };
 
+// Whether the driver's text of a refused connection names a TLS failure (the
+// server's certificate not trusted or not for this host, a missing root
+// certificate, TLS required of a server without it) rather than, say, a wrong
+// password or an unreachable server.
+bool IsTlsFailure(const QString& driverText);
+
+// The text a refused connection shows: for a TLS failure a Korean sentence
+// naming it, then the driver's own text for head office; any other failure
+// as the driver words it.
+QString ConnectFailureText(const QString& driverText);
+
 } // namespace pos::db

@@ -1,9 +1,12 @@
 #include "db/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextStream>
 
 namespace pos::db {
 
@@ -37,6 +40,76 @@ static QString argValue(const QStringList& args, const QString& name, bool* pres
         }
     }
     return QString();
+}
+
+// The text after "key =" in [section] as the file has it. QSettings ends a value
+// at the first ';' and splits it at commas, so connect options such as
+// "sslmode=verify-full;sslrootcert=..." are read from the line itself. A ';'
+// after a blank starts a comment, as elsewhere in pos.ini, unless an option
+// ("name=...") follows it. A value in double quotes is left to QSettings.
+static QString rawIniValue(const QString& path, const QString& section, const QString& key,
+                           const QSettings& ini)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString current;
+    QString raw;
+    bool found = false;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        const qsizetype close = line.indexOf(QLatin1Char(']'));
+        if (line.startsWith(QLatin1Char('[')) && close > 0) {
+            current = line.mid(1, close - 1).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (current != section || eq < 0 || line.left(eq).trimmed() != key)
+            continue;
+        raw = line.mid(eq + 1).trimmed();
+        found = true;
+    }
+    if (!found)
+        return QString();
+    if (raw.startsWith(QLatin1Char('"')))
+        return ini.value(section + QLatin1Char('/') + key).toString();
+    static const QRegularExpression optionAhead(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*="));
+    bool quoted = false;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (quoted && c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(';') && (i == 0 || raw[i - 1].isSpace()) &&
+                   !optionAhead.match(raw.mid(i + 1)).hasMatch()) {
+            return raw.left(i).trimmed();
+        }
+    }
+    return raw;
+}
+
+// Makes the connect options that name files (root certificate, client
+// certificate and key, revocation list) absolute: a relative path is taken
+// from the settings file's folder, as password_file is. Returns false with a
+// Korean message for options it cannot read.
+static bool resolveOptionPaths(QString* options, const QString& iniDir, QString* error)
+{
+    static const QStringList fileKeys = {QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
+                                         QStringLiteral("sslkey"),      QStringLiteral("sslcrl"),
+                                         QStringLiteral("sslcrldir"),   QStringLiteral("passfile")};
+    QList<ConnectOption> entries;
+    if (!parseConnectOptions(*options, &entries, error))
+        return false;
+    for (ConnectOption& o : entries) {
+        if (fileKeys.contains(o.key) && !o.value.isEmpty() && o.value != QLatin1String("system") &&
+            !QDir::isAbsolutePath(o.value))
+            o.value = QDir(iniDir).filePath(o.value);
+    }
+    *options = joinConnectOptions(entries);
+    return true;
 }
 
 bool Settings::load(const QStringList& args, Settings* out, QString* error)
@@ -90,7 +163,9 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
         s.db.name = QDir(defaultDataFolder()).filePath(QStringLiteral("demo.db"));
         s.dbUrl = s.db.displayUrl();
     }
-    s.db.options = ini.value(QStringLiteral("database/options"), s.db.options).toString();
+    s.db.options = rawIniValue(s.configPath, QStringLiteral("database"), QStringLiteral("options"), ini);
+    if (s.db.driver == QLatin1String("QPSQL") && !resolveOptionPaths(&s.db.options, iniDir, error))
+        return false;
     if (!resolvePassword(&s.db, s.passwordFile, error))
         return false;
     *out = s;

@@ -8,7 +8,8 @@
 namespace pos::db {
 
 // The program's settings: pos.ini (INI format) overridden by the command line.
-//   [database] url, or driver/host/port/name/user; password_file
+//   [database] url, or driver/host/port/name/user; password_file; options
+//              (driver connect options "key=value;key=value", e.g. TLS)
 //   [files]    trace_folder, operator_ini
 //   [update]   public_key, ...
 //   [menu]     show_hidden

@@ -7,6 +7,7 @@
 
 #include "RecordingMessages.h"
 #include "TestDatabase.h"
+#include "TestTls.h"
 
 #include "app/TPOS0000SForm.h"
 #include "app/TPOS1000MForm.h"
@@ -158,6 +159,34 @@ TEST_F(ProgramStart, ADatabaseWithoutTheSchemaSaysHowToMakeIt)
     ASSERT_EQ(m_messages.count(), 1);
     EXPECT_TRUE(m_messages.last().text.contains(QStringLiteral("pos-admin init")))
         << m_messages.last().text.toStdString();
+}
+
+// A counter whose settings require TLS from a server whose certificate its
+// root does not vouch for stops before sign-on and says why.
+TEST_F(ProgramStart, ATlsRefusalIsNamedBeforeSignOn)
+{
+    if (!isPostgres() || ClusterRootCert().isEmpty())
+        GTEST_SKIP() << "needs the PostgreSQL server and its root certificate (POS_TEST_PG_CA)";
+    QTemporaryDir dir;
+    QString error;
+    const QString other =
+        MakeRootCert(dir.path(), QStringLiteral("other.crt"), QStringLiteral("other head office"), &error);
+    ASSERT_FALSE(other.isEmpty()) << error.toStdString();
+    m_settings.db.options += QStringLiteral(";sslmode=verify-full;sslrootcert=") + other;
+    // Should the connection wrongly succeed, the sign-on dialog is closed rather than waited on.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    pos::CounterProgram program(m_settings, m_messages);
+    EXPECT_FALSE(program.start());
+    ASSERT_EQ(m_messages.count(), 1) << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("데이터베이스 연결 오류"));
+    const QString text = m_messages.last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("데이터베이스 서버와 TLS 보안 연결을 맺지 못했습니다.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("certificate verify failed"))) << text.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The pos-admin program itself, run as a head-office operator runs it: on a
 // PostgreSQL server (when the tests have one) and on SQLite files.
 #include "TestDatabase.h"
+#include "TestTls.h"
 
 #include "db/Statement.h"
 
@@ -86,6 +87,45 @@ TEST_F(AdminCommand, DemoDataOnTheServer)
                csv});
     EXPECT_EQ(rep.exitCode, 0) << rep.err.toStdString();
     EXPECT_TRUE(rep.err.isEmpty()) << rep.err.toStdString();
+}
+
+// Head office requires TLS with one options line, written as the README shows
+// it (unquoted, a comment after it): the server's own root certificate lets
+// pos-admin in, another root is refused with the Korean message in its one line.
+TEST_F(AdminCommand, TlsRequiredByTheSettingsFile)
+{
+    if (!isPostgres() || ClusterRootCert().isEmpty())
+        GTEST_SKIP() << "needs the PostgreSQL server and its root certificate (POS_TEST_PG_CA)";
+    QString error;
+    const QString other =
+        MakeRootCert(m_dir.path(), QStringLiteral("other.crt"), QStringLiteral("other head office"), &error);
+    ASSERT_FALSE(other.isEmpty()) << error.toStdString();
+    const DbConfig& c = database().config();
+    auto initWithRoot = [&](const QString& root) {
+        const QString ini = m_dir.filePath(QStringLiteral("tls.ini"));
+        QFile f(ini);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(
+            QStringLiteral("[database]\nurl = postgresql://%1@%2:%3/%4\n"
+                           "options = sslmode=verify-full;sslrootcert=%5;%6   ; TLS, certificate checked\n")
+                .arg(c.user, c.host)
+                .arg(c.port)
+                .arg(c.name, root, c.options)
+                .toUtf8());
+        f.close();
+        return admin({"init", "--force", "--config", ini}, false);
+    };
+
+    const AdminRun trusted = initWithRoot(ClusterRootCert());
+    EXPECT_EQ(trusted.exitCode, 0) << trusted.err.toStdString();
+
+    const AdminRun refused = initWithRoot(other);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("데이터베이스 서버와 TLS 보안 연결을 맺지 못했습니다.")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("certificate verify failed")))
+        << refused.err.toStdString();
+    EXPECT_EQ(refused.err.trimmed().count(QLatin1Char('\n')), 0) << refused.err.toStdString();
 }
 
 // A wrong path leaves no trace: the file is not created, and the message
