@@ -27,6 +27,10 @@ namespace pos::update {                  // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReleaseCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 } // namespace pos::update
+namespace pos::customers { // AdminResident.cpp
+int RunResidentKeyCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunEncryptResidentsCommand(AdminContext& ctx);
+} // namespace pos::customers
 
 QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
 {
@@ -56,7 +60,10 @@ const char* kUsage =
     "                                      보고서를 화면 없이 만들어 파일로 씁니다\n"
     "  keygen    --out PREFIX              배포 서명 키 PREFIX.key, PREFIX.pub 를 만듭니다\n"
     "  release   --key PREFIX.key --program NAME --out DIR FILE...\n"
-    "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n";
+    "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n"
+    "  resident-key --out FILE             주민등록번호 암호화 키를 만듭니다 (모드 0600)\n"
+    "  encrypt-residents --db URL --key-file FILE\n"
+    "                                      평문 주민등록번호를 모두 암호화합니다\n";
 
 bool positiveInt(const QString& text, int* out)
 {
@@ -193,11 +200,14 @@ int main(int argc, char** argv)
         return pos::update::RunKeygenCommand(args.mid(1), out, err);
     if (args[0] == QLatin1String("release"))
         return pos::update::RunReleaseCommand(args.mid(1), out, err);
+    if (args[0] == QLatin1String("resident-key"))
+        return pos::customers::RunResidentKeyCommand(args.mid(1), out, err);
     const std::map<QString, std::function<int(AdminContext&)>> commands = {
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("demo"), cmdDemo},
         {QStringLiteral("generate"), cmdGenerate},
         {QStringLiteral("report"), RunReportCommand},
+        {QStringLiteral("encrypt-residents"), pos::customers::RunEncryptResidentsCommand},
     };
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {
@@ -217,7 +227,8 @@ int main(int argc, char** argv)
     }
     // Only the commands that make a database may create its file; every other
     // command names an existing one.
-    const bool makesDatabase = args[0] != QLatin1String("report");
+    const bool makesDatabase =
+        args[0] != QLatin1String("report") && args[0] != QLatin1String("encrypt-residents");
     settings.db.createIfMissing = makesDatabase;
     if (makesDatabase && settings.db.driver == QLatin1String("QSQLITE")) {
         const QFileInfo fi(settings.db.name);
