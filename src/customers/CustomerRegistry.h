@@ -19,12 +19,14 @@ class ResidentCipher;
 // One loyalty customer as the registration screen edits it, every value as
 // it is stored in 공통고객정보: codes as their first character (or the text
 // before the colon), dates as yyyymmdd, phone numbers and postcodes as digits.
+// The resident number is encrypted as stored (see ResidentCipher.h) unless
+// the clerk typed a new one or it is kept in clear from before encryption.
 struct CustomerRecord
 {
-    QString code;           // 고객코드: store code, "-", four-digit serial
-    QString name;           // 성명
-    QString residentNumber; // 주민등록번호: as stored (see ResidentCipher.h), or 13 digits typed anew
-    QString mainStore;      // 주거래처매장
+    QString code;              // 고객코드: store code, "-", four-digit serial
+    QString name;              // 성명
+    QString residentNumber;    // 주민등록번호 as stored, or 13 digits typed anew
+    QString mainStore;         // 주거래처매장
     db::Fixed4 purchaseAmount; // 구매금액
     QString status;            // 고객상태: '0' joined, '1' withdrawn, '9' withdrawn on own request
     QString joinDate;          // 가입일자
@@ -96,7 +98,7 @@ std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& cus
 // has none). Empty when the serials are used up (past 9999).
 QString NextCustomerCode(const QString& storeCode, std::optional<int> highestSerial);
 
-// Why a resident number cannot be stored: no key is configured or it could not be read.
+// Why a resident number cannot be stored: no key is configured.
 extern const QString kResidentKeyMissing;
 
 // "8503121234567" shows as "850312-1******": the first seven digits, then stars.
