@@ -30,6 +30,10 @@ namespace pos::update {                      // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReleaseCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 } // namespace pos::update
+namespace pos::customers { // AdminResident.cpp
+int RunResidentKeyCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunEncryptResidentsCommand(AdminContext& ctx);
+} // namespace pos::customers
 
 QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
 {
@@ -64,7 +68,10 @@ const char* kUsage =
     "                                      보고서를 화면 없이 만들어 파일로 씁니다\n"
     "  keygen    --out PREFIX              배포 서명 키 PREFIX.key, PREFIX.pub 를 만듭니다\n"
     "  release   --key PREFIX.key --program NAME --out DIR FILE...\n"
-    "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n";
+    "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n"
+    "  resident-key --out FILE             주민등록번호 암호화 키를 만듭니다 (모드 0600)\n"
+    "  encrypt-residents --db URL --key-file FILE\n"
+    "                                      평문 주민등록번호를 모두 암호화합니다\n";
 
 bool positiveInt(const QString& text, int* out)
 {
@@ -201,6 +208,8 @@ int main(int argc, char** argv)
         return pos::update::RunKeygenCommand(args.mid(1), out, err);
     if (args[0] == QLatin1String("release"))
         return pos::update::RunReleaseCommand(args.mid(1), out, err);
+    if (args[0] == QLatin1String("resident-key"))
+        return pos::customers::RunResidentKeyCommand(args.mid(1), out, err);
     const std::map<QString, std::function<int(AdminContext&)>> commands = {
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("demo"), cmdDemo},
@@ -209,6 +218,7 @@ int main(int argc, char** argv)
         {QStringLiteral("upgrade"), RunUpgradeCommand},
         {QStringLiteral("secure"), RunSecureCommand},
         {QStringLiteral("store-login"), RunStoreLoginCommand},
+        {QStringLiteral("encrypt-residents"), pos::customers::RunEncryptResidentsCommand},
     };
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {

@@ -1,5 +1,6 @@
 #include "customers/CustomerRegistry.h"
 
+#include "customers/ResidentCipher.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
@@ -145,7 +146,8 @@ std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& c)
                                             .arg(QString::fromUtf8(d.caption)),
                                         kInputCaption};
     }
-    if (!c.residentNumber.isEmpty() && (c.residentNumber.size() != 13 || !allDigits(c.residentNumber)))
+    if (!c.residentNumber.isEmpty() && !ResidentCipher::isEncrypted(c.residentNumber) &&
+        (c.residentNumber.size() != 13 || !allDigits(c.residentNumber)))
         return CustomerInputProblem{QStringLiteral("주민등록번호"),
                                     QStringLiteral("[주민번호] 13자리 숫자를 입력하십시요!......"),
                                     kInputCaption};
@@ -159,6 +161,9 @@ QString NextCustomerCode(const QString& storeCode, std::optional<int> highestSer
         return QString();
     return kSerialFormat.arg(storeCode).arg(next, 4, 10, QLatin1Char('0'));
 }
+
+const QString kResidentKeyMissing =
+    QStringLiteral("주민등록번호 암호화 키가 설정되지 않아 주민등록번호를 저장할 수 없습니다.");
 
 QString MaskResidentNumber(const QString& digits)
 {
@@ -178,8 +183,8 @@ QString ReadOperatorId(const QString& iniPath)
     return ini.value(QStringLiteral("USERINFOR/USERID")).toString().trimmed();
 }
 
-CustomerRegistry::CustomerRegistry(Session& session, QString storeCode)
-    : m_session(session), m_store(std::move(storeCode))
+CustomerRegistry::CustomerRegistry(Session& session, QString storeCode, const ResidentCipher* cipher)
+    : m_session(session), m_store(std::move(storeCode)), m_cipher(cipher)
 {}
 
 bool CustomerRegistry::loadList(QList<CustomerListEntry>* out)
@@ -369,6 +374,16 @@ bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId
 
     for (const TextColumn& t : kTextColumns)
         st.bindText(QString::fromUtf8(t.column), c.*t.field);
+    // The number is sealed for the code this insert writes, which for a new
+    // customer may be a later serial than the one typed.
+    if (IsClearResidentNumber(c.residentNumber)) {
+        const QString sealed = m_cipher ? m_cipher->encrypt(c.residentNumber.trimmed(), c.code) : QString();
+        if (sealed.isEmpty()) {
+            m_lastError = kResidentKeyMissing;
+            return false;
+        }
+        st.bindText(QStringLiteral("주민등록번호"), sealed);
+    }
     st.bindText(QStringLiteral("주거래처매장"), m_store.trimmed());
     st.bindText(QStringLiteral("DM발송지"), c.mailTo.isEmpty() ? QStringLiteral("2") : c.mailTo);
     st.bindText(QStringLiteral("입력사번"), operatorId);
@@ -389,6 +404,10 @@ CustomerRegistry::Outcome CustomerRegistry::save(const CustomerRecord& customer,
 {
     CustomerRecord c = customer;
     c.code = c.code.trimmed();
+    if (IsClearResidentNumber(c.residentNumber) && !(m_cipher && m_cipher->hasKey())) {
+        m_lastError = kResidentKeyMissing;
+        return Outcome::Failed;
+    }
     for (int round = 0; round < 100; ++round) {
         if (!m_session.begin()) {
             m_lastError = m_session.lastError();

@@ -14,14 +14,18 @@ class Session;
 
 namespace pos::customers {
 
+class ResidentCipher;
+
 // One loyalty customer as the registration screen edits it, every value as
 // it is stored in 공통고객정보: codes as their first character (or the text
 // before the colon), dates as yyyymmdd, phone numbers and postcodes as digits.
+// The resident number is encrypted as stored (see ResidentCipher.h) unless
+// the clerk typed a new one or it is kept in clear from before encryption.
 struct CustomerRecord
 {
     QString code;              // 고객코드: store code, "-", four-digit serial
     QString name;              // 성명
-    QString residentNumber;    // 주민등록번호, 13 digits
+    QString residentNumber;    // 주민등록번호 as stored, or 13 digits typed anew
     QString mainStore;         // 주거래처매장
     db::Fixed4 purchaseAmount; // 구매금액
     QString status;            // 고객상태: '0' joined, '1' withdrawn, '9' withdrawn on own request
@@ -86,12 +90,16 @@ struct CustomerInputProblem
 
 // The checks a customer passes before it is saved: the required code, name
 // and sex, then lengths that would not fit the table, dates that are no
-// dates and a resident number that is not 13 digits.
+// dates and a resident number that is not 13 digits (a stored encrypted one
+// passes as it is).
 std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& customer);
 
 // The code after the highest serial of a store ("A1001-0001" when the store
 // has none). Empty when the serials are used up (past 9999).
 QString NextCustomerCode(const QString& storeCode, std::optional<int> highestSerial);
+
+// Why a resident number cannot be stored: no key is configured.
+extern const QString kResidentKeyMissing;
 
 // "8503121234567" shows as "850312-1******": the first seven digits, then stars.
 QString MaskResidentNumber(const QString& digits);
@@ -100,11 +108,15 @@ QString MaskResidentNumber(const QString& digits);
 // USERINFOR in the operator INI file; empty when the file or key is missing.
 QString ReadOperatorId(const QString& iniPath);
 
-// Reads and writes the signed-on store's customers.
+// Reads and writes the signed-on store's customers. Resident numbers are
+// written encrypted under `cipher`: a clear number is encrypted for the code
+// the customer is saved under, a stored encrypted value is written back as
+// it is. Without a cipher that has a key a clear number is never written:
+// such a save fails with kResidentKeyMissing.
 class CustomerRegistry
 {
 public:
-    CustomerRegistry(db::Session& session, QString storeCode);
+    CustomerRegistry(db::Session& session, QString storeCode, const ResidentCipher* cipher = nullptr);
 
     enum class Outcome
     {
@@ -147,6 +159,7 @@ private:
 
     db::Session& m_session;
     QString m_store;
+    const ResidentCipher* m_cipher;
     QString m_lastError;
 };
 

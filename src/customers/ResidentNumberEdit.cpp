@@ -1,6 +1,7 @@
 #include "customers/ResidentNumberEdit.h"
 
 #include "customers/CustomerRegistry.h"
+#include "customers/ResidentCipher.h"
 
 #include <QFocusEvent>
 
@@ -17,6 +18,12 @@ QString digitsOf(const QString& text)
     return d;
 }
 
+const ResidentCipher& noKey()
+{
+    static const ResidentCipher none;
+    return none;
+}
+
 } // namespace
 
 ResidentNumberEdit::ResidentNumberEdit(QWidget* parent) : QLineEdit(parent)
@@ -24,32 +31,68 @@ ResidentNumberEdit::ResidentNumberEdit(QWidget* parent) : QLineEdit(parent)
     showMasked();
 }
 
-QString ResidentNumberEdit::value() const
+void ResidentNumberEdit::setCipher(const ResidentCipher* cipher)
 {
-    return isReadOnly() ? m_digits : digitsOf(text());
+    m_cipher = cipher;
+    if (isReadOnly())
+        showMasked();
 }
 
-void ResidentNumberEdit::setValue(const QString& digits)
+bool ResidentNumberEdit::canEdit() const
 {
-    m_digits = digitsOf(digits).left(13);
+    return m_cipher && m_cipher->hasKey();
+}
+
+void ResidentNumberEdit::setStored(const QString& stored, const QString& code)
+{
+    m_stored = stored;
+    m_code = code;
+    m_typed.reset();
     if (!isReadOnly())
         showEditable();
     else
         showMasked();
 }
 
+std::optional<QString> ResidentNumberEdit::changedDigits() const
+{
+    if (isReadOnly())
+        return std::nullopt;
+    const QString digits = digitsOf(text());
+    if (digits == m_opened)
+        return std::nullopt;
+    return digits;
+}
+
+QString ResidentNumberEdit::value() const
+{
+    if (const std::optional<QString> digits = changedDigits())
+        return *digits;
+    return m_typed ? *m_typed : m_stored;
+}
+
+bool ResidentNumberEdit::isUnreadable() const
+{
+    return !m_typed && !ReadResidentNumber(m_stored, m_code, m_cipher ? *m_cipher : noKey());
+}
+
 void ResidentNumberEdit::showEditable()
 {
+    const std::optional<QString> stored =
+        ReadResidentNumber(m_stored, m_code, m_cipher ? *m_cipher : noKey());
+    m_opened = digitsOf(m_typed ? *m_typed : stored.value_or(QString())).left(13);
     setReadOnly(false);
     setInputMask(QStringLiteral("000000-0000000;_"));
-    setText(m_digits);
+    setText(m_opened);
     setCursorPosition(0);
 }
 
 void ResidentNumberEdit::showMasked()
 {
     setInputMask(QString());
-    setText(MaskResidentNumber(m_digits));
+    setText(m_typed ? MaskResidentNumber(*m_typed)
+                    : MaskStoredResidentNumber(m_stored, m_code, m_cipher ? *m_cipher : noKey()));
+    m_opened.clear();
     // The stars are not digits to edit: the number is typed only in the
     // editing state.
     setReadOnly(true);
@@ -57,14 +100,15 @@ void ResidentNumberEdit::showMasked()
 
 void ResidentNumberEdit::focusInEvent(QFocusEvent* event)
 {
-    showEditable();
+    if (canEdit())
+        showEditable();
     QLineEdit::focusInEvent(event);
 }
 
 void ResidentNumberEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (!isReadOnly())
-        m_digits = digitsOf(text());
+    if (const std::optional<QString> digits = changedDigits())
+        m_typed = *digits;
     QLineEdit::focusOutEvent(event);
     showMasked();
 }

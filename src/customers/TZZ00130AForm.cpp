@@ -76,13 +76,15 @@ QLineEdit* maskedBox(QWidget* parent, const QString& mask, const char* name)
 } // namespace
 
 TZZ00130AForm::TZZ00130AForm(AppServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_registry(services.session, services.context.StoreCode)
+    : QWidget(parent), m_services(services),
+      m_registry(services.session, services.context.StoreCode, &m_cipher)
 {
     setObjectName(QStringLiteral("TZZ00130AForm"));
     setWindowTitle(QStringLiteral("[ZZ00130A] 코드관리 -> 고객 등록"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 680);
     buildBoxes();
+    loadResidentKey();
 
     // Opening: the operator id, today, the two combos filled from the
     // database, the signed-on store shown, the column upgrade, the list.
@@ -376,6 +378,44 @@ void TZZ00130AForm::buildBoxes()
         w->installEventFilter(this);
 }
 
+// --- resident numbers -------------------------------------------------------------------
+
+void TZZ00130AForm::loadResidentKey()
+{
+    const QString path = m_services.settings.residentKeyFile;
+    if (path.isEmpty()) {
+        m_keyProblem = kResidentKeyMissing;
+    } else {
+        QByteArray key;
+        QString error;
+        if (LoadResidentKey(path, &key, &error))
+            m_cipher = ResidentCipher(key);
+        else
+            m_keyProblem = error + QStringLiteral("\n주민등록번호를 입력하거나 저장할 수 없습니다.");
+        key.fill('\0');
+    }
+    m_resident->setCipher(&m_cipher);
+    m_resident->setAccessibleDescription(m_keyProblem);
+    m_resident->setToolTip(m_keyProblem);
+}
+
+void TZZ00130AForm::residentEntered()
+{
+    if (!m_resident->canEdit()) {
+        if (!m_keyProblemTold) {
+            m_keyProblemTold = true;
+            m_services.messages.warning(m_keyProblem, QStringLiteral("오류"));
+        }
+        return;
+    }
+    if (m_resident->isUnreadable())
+        m_services.messages.warning(
+            QStringLiteral("저장된 주민등록번호를 열 수 없습니다 (암호화 키가 다르거나 "
+                           "값이 손상되었습니다). 새 번호를 입력하면 바뀌고, 비워 "
+                           "두면 저장된 값이 그대로 남습니다."),
+            QStringLiteral("확인"));
+}
+
 // --- list ------------------------------------------------------------------------------
 
 void TZZ00130AForm::readError(const QString& error)
@@ -400,7 +440,7 @@ void TZZ00130AForm::loadList()
         const QString cells[] = {c.code,
                                  c.name,
                                  c.purchaseAmount.format(kAmountFormat),
-                                 MaskResidentNumber(c.residentNumber),
+                                 MaskStoredResidentNumber(c.residentNumber, c.code, m_cipher),
                                  e.sexText,
                                  c.birthDate,
                                  e.calendarText,
@@ -458,7 +498,7 @@ void TZZ00130AForm::clearBoxes()
         box->clear();
     for (DateEdit* d : {m_joinDate, m_leaveDate, m_birthDate, m_weddingDate, m_spouseBirthDate})
         d->clear();
-    m_resident->setValue(QString());
+    m_resident->setStored(QString(), QString());
     for (QComboBox* c : {m_sex, m_birthCalendar, m_grade, m_spouseCalendar, m_mailTo, m_job, m_status})
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     m_amount->setText(Fixed4().format(kAmountFormat));
@@ -470,7 +510,7 @@ void TZZ00130AForm::fillBoxes(const CustomerRecord& c)
 {
     m_code->setText(c.code);
     m_name->setText(c.name);
-    m_resident->setValue(c.residentNumber);
+    m_resident->setStored(c.residentNumber, c.code);
     m_amount->setText(c.purchaseAmount.format(kAmountFormat));
     showCode(m_status, c.status);
     m_joinDate->setValue(c.joinDate);
@@ -589,6 +629,14 @@ void TZZ00130AForm::registerCustomer()
         m_services.messages.error(problem->message, problem->caption);
         if (QWidget* box = m_boxOf.value(problem->column))
             box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A number kept in clear from before encryption is written only
+    // encrypted: without the key this customer cannot be saved.
+    if (IsClearResidentNumber(c.residentNumber) && !m_cipher.hasKey()) {
+        m_keyProblemTold = true;
+        m_services.messages.error(m_keyProblem, QStringLiteral("오류"));
+        m_resident->setFocus(Qt::OtherFocusReason);
         return;
     }
     QString saved;
@@ -819,7 +867,9 @@ bool TZZ00130AForm::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         if (!userFocusReason(event))
             break;
-        if (watched == m_joinDate && m_joinDate->value().isEmpty())
+        if (watched == m_resident)
+            residentEntered();
+        else if (watched == m_joinDate && m_joinDate->value().isEmpty())
             m_joinDate->setValue(m_today);
         else if (watched == m_leaveDate)
             leaveDateEntered(static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason);

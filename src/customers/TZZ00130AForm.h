@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/CustomerRegistry.h"
+#include "customers/ResidentCipher.h"
 
 #include <QHash>
 #include <QWidget>
@@ -24,6 +25,8 @@ class ResidentNumberEdit;
 // name; choosing one fills the boxes, the new-code button starts a new
 // customer under the store's next code, "등록[F3]" stores the boxes (a new
 // customer, or a replacement of the one chosen) and "삭제[F4]" removes it.
+// Resident numbers are stored encrypted under the key file of the settings
+// ([customers] resident_key_file); without it no number can be entered.
 class TZZ00130AForm : public QWidget
 {
     Q_OBJECT
@@ -47,6 +50,8 @@ protected:
 
 private:
     void buildBoxes();
+    void loadResidentKey();
+    void residentEntered();
     void loadList();
     // Shows list row `row` in the boxes.
     void showRow(int row);
@@ -65,6 +70,11 @@ private:
     void failWrite(const QString& text);
 
     app::AppServices& m_services;
+    ResidentCipher m_cipher;
+    // Why no resident number can be entered (no key, or an unreadable key
+    // file); empty when the key is there. Told once, when the box is entered.
+    QString m_keyProblem;
+    bool m_keyProblemTold = false;
     CustomerRegistry m_registry;
     QString m_operatorId;
     QString m_today;

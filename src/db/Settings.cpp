@@ -138,6 +138,7 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     s.updatePublicKey = ini.value(QStringLiteral("update/public_key")).toString();
     s.updateMarkerIni = resolvePath(ini.value(QStringLiteral("update/marker_ini")).toString());
     s.showHiddenMenu = ini.value(QStringLiteral("menu/show_hidden"), false).toBool();
+    s.residentKeyFile = resolvePath(ini.value(QStringLiteral("customers/resident_key_file")).toString());
     if (s.traceFolder.isEmpty())
         s.traceFolder = QDir(defaultDataFolder()).filePath(QStringLiteral("trace"));
     if (s.operatorIniPath.isEmpty())

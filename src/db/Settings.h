@@ -13,6 +13,7 @@ namespace pos::db {
 //   [files]    trace_folder, operator_ini
 //   [update]   public_key, ...
 //   [menu]     show_hidden
+//   [customers] resident_key_file
 // The database password never comes from the command line.
 struct Settings
 {
@@ -25,6 +26,7 @@ struct Settings
     QString updatePublicKey;
     QString updateMarkerIni;
     bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
+    QString residentKeyFile;     // [customers] resident_key_file: the key resident numbers are stored under
 
     // Reads the settings. `args` are the program's arguments after the program
     // name; --config FILE and --db URL are taken from them. Returns false with

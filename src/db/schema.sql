@@ -118,10 +118,11 @@ CREATE TABLE 할인정보 (
 
 -- Customers -------------------------------------------------------------------
 
+-- 주민등록번호 holds the number encrypted: "enc1:" and Base64 (src/customers/ResidentCipher.h).
 CREATE TABLE 공통고객정보 (
     고객코드 VARCHAR(10) NOT NULL PRIMARY KEY,
     성명 VARCHAR(20),
-    주민등록번호 VARCHAR(13),
+    주민등록번호 VARCHAR(100),
     주거래처매장 VARCHAR(10),
     성별 VARCHAR(1),
     생년월일 VARCHAR(8),

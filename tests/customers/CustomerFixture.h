@@ -3,8 +3,17 @@
 #include "ScreenTest.h"
 
 #include "customers/CustomerRegistry.h"
+#include "customers/ResidentCipher.h"
 
 #include <QTest>
+
+#include <ostream>
+
+// Failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Two stores, a few postcodes and job codes, and a helper for stored
 // customers.
@@ -64,5 +73,32 @@ protected:
     QString column(const QString& code, const QString& column)
     {
         return scalar(QStringLiteral("SELECT %1 FROM 공통고객정보 WHERE 고객코드 = '%2'").arg(column, code));
+    }
+
+    // The tests' resident-number key, or another one.
+    static QByteArray residentKey(char seed = 'k')
+    {
+        QByteArray key(pos::customers::kResidentKeyBytes, '\0');
+        for (int i = 0; i < key.size(); ++i)
+            key[i] = static_cast<char>(seed + 7 * i);
+        return key;
+    }
+    static QString sealed(const QString& number, const QString& code, char keySeed = 'k')
+    {
+        return pos::customers::ResidentCipher(residentKey(keySeed)).encrypt(number, code);
+    }
+    QString storedResidentNumber(const QString& code) { return column(code, QStringLiteral("주민등록번호")); }
+    // The customer's resident number as the database holds it, opened with the
+    // tests' key. A number stored in clear, or one that does not open for this
+    // customer, fails the test.
+    QString openedResidentNumber(const QString& code)
+    {
+        const QString raw = storedResidentNumber(code);
+        EXPECT_TRUE(pos::customers::ResidentCipher::isEncrypted(raw))
+            << "stored in clear: " << raw.toStdString();
+        const std::optional<QString> opened =
+            pos::customers::ResidentCipher(residentKey()).decrypt(raw, code);
+        EXPECT_TRUE(opened.has_value()) << code.toStdString();
+        return opened.value_or(QString());
     }
 };

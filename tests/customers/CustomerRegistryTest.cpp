@@ -73,7 +73,8 @@ TEST_F(CustomerRegistryTest, NoCodeIsGivenPastSerial9999)
 
 TEST_F(CustomerRegistryTest, RegisterWritesEveryBoxAndTheRegions)
 {
-    CustomerRegistry registry(session(), QStringLiteral("A1001"));
+    const ResidentCipher cipher(residentKey());
+    CustomerRegistry registry(session(), QStringLiteral("A1001"), &cipher);
     CustomerRecord c = customer(QStringLiteral("A1001-0001"), QStringLiteral("김서연"));
     c.residentNumber = QStringLiteral("9007212345678");
     c.homePostcode = QStringLiteral("135090");
@@ -88,7 +89,7 @@ TEST_F(CustomerRegistryTest, RegisterWritesEveryBoxAndTheRegions)
     EXPECT_EQ(saved, c.code);
     const QString code = c.code;
     EXPECT_EQ(column(code, QStringLiteral("성명")), QStringLiteral("김서연"));
-    EXPECT_EQ(column(code, QStringLiteral("주민등록번호")), QStringLiteral("9007212345678"));
+    EXPECT_EQ(openedResidentNumber(code), QStringLiteral("9007212345678"));
     EXPECT_EQ(column(code, QStringLiteral("주거래처매장")), QStringLiteral("A1001"));
     EXPECT_EQ(column(code, QStringLiteral("자택대도시도")), QStringLiteral("서울특별시"));
     EXPECT_EQ(column(code, QStringLiteral("자택시구읍")), QStringLiteral("강남구"));

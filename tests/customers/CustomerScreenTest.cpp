@@ -34,8 +34,18 @@ protected:
         f.close();
         m_settings = services().settings;
         m_settings.operatorIniPath = ini;
+        m_settings.residentKeyFile = writeFile("resident.key", residentKey().toBase64() + "\n");
         m_services = std::make_unique<AppServices>(
             AppServices{session(), context(), messages(), m_settings, services().trace});
+    }
+
+    QString writeFile(const char* name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        return path;
     }
 
     TZZ00130AForm* open()
@@ -159,7 +169,7 @@ TEST_F(CustomerScreen, ANewCustomerTypedByKeysIsRegistered)
     EXPECT_EQ(messages().last().caption, QStringLiteral("확인"));
     const QString code = QStringLiteral("A1001-0001");
     EXPECT_EQ(column(code, QStringLiteral("성명")), QStringLiteral("홍길동"));
-    EXPECT_EQ(column(code, QStringLiteral("주민등록번호")), QStringLiteral("8503121234567"));
+    EXPECT_EQ(openedResidentNumber(code), QStringLiteral("8503121234567"));
     EXPECT_EQ(column(code, QStringLiteral("성별")), QStringLiteral("1"));
     EXPECT_EQ(column(code, QStringLiteral("생년월일")), QStringLiteral("19850312"));
     EXPECT_EQ(column(code, QStringLiteral("가입일자")), today());
@@ -195,8 +205,8 @@ TEST_F(CustomerScreen, AChosenCustomerIsReplacedInOneRow)
     EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
     EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 고객코드 = 'A1001-0002'")), 1);
     EXPECT_EQ(column(QStringLiteral("A1001-0002"), QStringLiteral("직장명")), QStringLiteral("새 직장"));
-    EXPECT_EQ(column(QStringLiteral("A1001-0002"), QStringLiteral("주민등록번호")),
-              QStringLiteral("8806302123456"));
+    // The number kept in clear from before encryption is encrypted by the save.
+    EXPECT_EQ(openedResidentNumber(QStringLiteral("A1001-0002")), QStringLiteral("8806302123456"));
     EXPECT_EQ(column(QStringLiteral("A1001-0002"), QStringLiteral("자택주소2")),
               QStringLiteral("래미안 12동"));
     EXPECT_EQ(Fixed4::fromText(column(QStringLiteral("A1001-0002"), QStringLiteral("포인트"))), Fixed4());
@@ -364,5 +374,211 @@ TEST_F(CustomerScreen, EveryBoxAndButtonCarriesItsCaption)
     EXPECT_EQ(find<QLineEdit>("name")->accessibleName(), QStringLiteral("성명"));
     EXPECT_EQ(find<QLineEdit>("residentNumber")->accessibleName(), QStringLiteral("주민번호"));
 }
+
+// --- resident numbers ----------------------------------------------------------------------
+
+QStringList gridTexts(const QTableWidget* grid)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                texts << item->text();
+    return texts;
+}
+
+TEST_F(CustomerScreen, AnEncryptedNumberIsOpenedOnlyWhileItsBoxIsEdited)
+{
+    const QString code = QStringLiteral("A1001-0001");
+    const QString stored = sealed(QStringLiteral("8503121234567"), code);
+    addCustomer(code, QStringLiteral("김민준"), QStringLiteral("A1001"), {"주민등록번호", "성별"},
+                {stored, "0"});
+    open();
+    ASSERT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(list()->item(0, 3)->text(), QStringLiteral("850312-1******"));
+    for (const QString& t : gridTexts(list())) {
+        EXPECT_FALSE(t.contains(QStringLiteral("enc1:"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("1234567"))) << t.toStdString();
+    }
+    EXPECT_EQ(text("residentNumber"), QStringLiteral("850312-1******"));
+
+    type("residentNumber", QString());
+    EXPECT_EQ(text("residentNumber"), QStringLiteral("850312-1234567")) << "opened while edited";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(text("residentNumber"), QStringLiteral("850312-1******"));
+    EXPECT_TRUE(messages().empty()) << messages().texts().join(QLatin1Char('|')).toStdString();
+
+    // Saved unchanged, the stored value is written back as it is.
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
+    EXPECT_EQ(storedResidentNumber(code), stored);
+
+    // A number typed over it is stored encrypted, also when F3 comes while
+    // the box is still being edited.
+    type("residentNumber", QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    typeKeys(find("residentNumber"), QStringLiteral("9007212345678"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
+    EXPECT_EQ(openedResidentNumber(code), QStringLiteral("9007212345678"));
+    EXPECT_EQ(list()->item(0, 3)->text(), QStringLiteral("900721-2******"));
+    EXPECT_EQ(text("residentNumber"), QStringLiteral("900721-2******"));
+}
+
+// A screen without a usable key: none configured, a file that is not there,
+// a file that holds no key.
+struct MissingKeyCase
+{
+    const char* name;
+    const char* file; // nullptr: not configured
+    bool written;
+    QByteArray content;
+    const char* message;
+};
+
+void PrintTo(const MissingKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ScreenWithoutKey : public CustomerScreen, public ::testing::WithParamInterface<MissingKeyCase>
+{
+};
+
+TEST_P(ScreenWithoutKey, NoNumberIsEnteredNorStoredInClear)
+{
+    const MissingKeyCase& c = GetParam();
+    m_settings.residentKeyFile = !c.file     ? QString()
+                                 : c.written ? writeFile(c.file, c.content)
+                                             : m_dir.filePath(QString::fromLatin1(c.file));
+    const QString message = QString::fromUtf8(c.message);
+    const QString stored = sealed(QStringLiteral("8503121234567"), QStringLiteral("A1001-0001"));
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"),
+                {"주민등록번호", "성별"}, {stored, "0"});
+    addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("최유진"), QStringLiteral("A1001"),
+                {"주민등록번호", "성별", "직장명"}, {"8806302123456", "1", "옛 직장"});
+    open();
+    // What cannot be opened shows as stars; a number kept in clear from
+    // before encryption still shows masked.
+    EXPECT_EQ(list()->item(0, 3)->text(), kUnreadableResidentNumber);
+    EXPECT_EQ(list()->item(1, 3)->text(), QStringLiteral("880630-2******"));
+    EXPECT_TRUE(messages().empty());
+
+    // A new customer: the box cannot be filled and says why, once.
+    QTest::mouseClick(find<QToolButton>("newCodeButton"), Qt::LeftButton);
+    typeKeys(find("name"), QStringLiteral("홍길동"));
+    enter();
+    EXPECT_EQ(focusName(), QStringLiteral("residentNumber"));
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
+    EXPECT_TRUE(messages().last().text.contains(message)) << messages().last().text.toStdString();
+    typeKeys(find("residentNumber"), QStringLiteral("8503121234567"));
+    EXPECT_EQ(text("residentNumber"), QString());
+    key(Qt::Key_Tab);
+    type("residentNumber", QStringLiteral("9007212345678"));
+    EXPECT_EQ(messages().count(), 1);
+    // Without a number the customer is saved.
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
+    EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 고객코드 = 'A1001-0003' AND 주민등록번호 IS NULL")),
+              1);
+
+    // The customer whose number is kept in clear cannot be saved: it would
+    // be written in clear again.
+    list()->setFocus();
+    list()->setCurrentCell(1, 0);
+    ASSERT_EQ(text("customerCode"), QStringLiteral("A1001-0002"));
+    find<QLineEdit>("workplace")->setText(QStringLiteral("새 직장"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().kind, QStringLiteral("error"));
+    EXPECT_TRUE(messages().last().text.contains(message)) << messages().last().text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("A1001-0002"), QStringLiteral("직장명")), QStringLiteral("옛 직장"));
+
+    // The encrypted one saves with its number as stored.
+    list()->setFocus();
+    list()->setCurrentCell(0, 0);
+    ASSERT_EQ(text("customerCode"), QStringLiteral("A1001-0001"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
+    EXPECT_EQ(storedResidentNumber(QStringLiteral("A1001-0001")), stored);
+}
+
+const MissingKeyCase kMissingKeys[] = {
+    {"NotConfigured",
+     nullptr,
+     false,
+     {},
+     "주민등록번호 암호화 키가 설정되지 않아 주민등록번호를 저장할 수 없습니다."},
+    {"FileMissing", "none.key", false, {}, "주민등록번호 암호화 키 파일을 읽을 수 없습니다"},
+    {"NotAKey", "short.key", true, "c2hvcnQ=\n", "주민등록번호 암호화 키 파일의 형식이 올바르지 않습니다"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenWithoutKey, ::testing::ValuesIn(kMissingKeys),
+                         [](const ::testing::TestParamInfo<MissingKeyCase>& info) {
+                             return info.param.name;
+                         });
+
+// Stored values the screen's key does not open.
+struct UnreadableCase
+{
+    const char* name;
+    char keySeed;
+    const char* sealedFor; // nullptr: the customer itself
+    bool altered;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnreadableNumber : public CustomerScreen, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableNumber, ShowsAsStarsAndIsKeptUnlessANewOneIsTyped)
+{
+    const UnreadableCase& c = GetParam();
+    const QString code = QStringLiteral("A1001-0001");
+    QString stored = sealed(QStringLiteral("8503121234567"),
+                            c.sealedFor ? QString::fromLatin1(c.sealedFor) : code, c.keySeed);
+    if (c.altered)
+        stored[30] = stored[30] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    addCustomer(code, QStringLiteral("김민준"), QStringLiteral("A1001"), {"주민등록번호", "성별"},
+                {stored, "0"});
+    open();
+    EXPECT_EQ(list()->item(0, 3)->text(), kUnreadableResidentNumber);
+    EXPECT_EQ(text("residentNumber"), kUnreadableResidentNumber);
+
+    type("residentNumber", QString());
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
+    EXPECT_TRUE(messages().last().text.startsWith(QStringLiteral("저장된 주민등록번호를 열 수 없습니다")))
+        << messages().last().text.toStdString();
+    EXPECT_EQ(digitsOnly(text("residentNumber")), QString()) << "opens as an empty box";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(text("residentNumber"), kUnreadableResidentNumber);
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
+    EXPECT_EQ(storedResidentNumber(code), stored) << "left as stored";
+
+    type("residentNumber", QStringLiteral("9007212345678"));
+    key(Qt::Key_F3);
+    EXPECT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"));
+    EXPECT_EQ(openedResidentNumber(code), QStringLiteral("9007212345678"));
+    EXPECT_EQ(text("residentNumber"), QStringLiteral("900721-2******"));
+}
+
+const UnreadableCase kUnreadable[] = {
+    {"AnotherKey", 'z', nullptr, false},
+    {"Altered", 'k', nullptr, true},
+    {"CopiedFromAnotherCustomer", 'k', "A1001-0009", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableNumber, ::testing::ValuesIn(kUnreadable),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
