@@ -15,6 +15,9 @@ namespace {
 class ResidentStorage : public CustomerTest
 {
 protected:
+    // The one-time conversion is head office's, over every store's customers.
+    QString loginStore() const override { return QString(); }
+
     static CustomerRecord customer(const QString& code, const QString& name, const QString& resident)
     {
         CustomerRecord c;
@@ -174,7 +177,9 @@ TEST_F(ResidentStorage, TheConversionEncryptsEveryClearNumberOnce)
 // transaction, so the rows before it are left in clear as well.
 TEST_F(ResidentStorage, ARefusedRowLeavesEveryRowAsItWas)
 {
-    execSql(QStringLiteral("DROP TABLE 공통고객정보"));
+    // On a secured server a view and a policy name the table: they go with it.
+    execSql(QStringLiteral("DROP TABLE 공통고객정보%1")
+                .arg(isPostgres() ? QStringLiteral(" CASCADE") : QString()));
     execSql(QStringLiteral(
         "CREATE TABLE 공통고객정보 (고객코드 VARCHAR(10) NOT NULL PRIMARY KEY, 성명 VARCHAR(20), "
         "주민등록번호 VARCHAR(100), 주거래처매장 VARCHAR(10), "

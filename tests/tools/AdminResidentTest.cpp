@@ -37,6 +37,9 @@ struct AdminRun
 class AdminResident : public DbTest
 {
 protected:
+    // pos-admin runs as the database owner.
+    QString loginStore() const override { return QString(); }
+
     // Runs pos-admin; with `onTestDatabase` through a settings file that names
     // this test's database (on PostgreSQL its own schema).
     AdminRun admin(QStringList args, bool onTestDatabase)
