@@ -1,7 +1,5 @@
 #include "app/TPOS0000SForm.h"
 
-#include "db/Security.h"
-
 #include "app/Password.h"
 #include "app/SessionContext.h"
 #include "app/StartUp.h"
@@ -142,7 +140,7 @@ bool TPOS0000SForm::checkDatabase(const QString& id)
     // A store's login signs on only for its own store, before anything of the
     // store is read; head office's logins may sign on for any store.
     bool known = false;
-    const QString loginStore = m_session.loginStore(&known);
+    m_session.loginStore(&known);
     QStringList missing;
     QString error;
     if (known && !MissingColumns(m_session, &missing, &error)) {
@@ -159,9 +157,8 @@ bool TPOS0000SForm::checkDatabase(const QString& id)
             QStringLiteral("오류"));
         return false;
     }
-    if (!loginStore.isEmpty() && loginStore != id.trimmed()) {
-        m_messages.warning(QStringLiteral("이 계정으로는 해당 매장에 접속할 수 없습니다."),
-                           QStringLiteral("입력오류"));
+    if (!LoginServesStore(m_session, id)) {
+        m_messages.warning(kOtherStoreRefused, QStringLiteral("입력오류"));
         m_password->clear();
         m_id->setFocus();
         return false;

@@ -745,19 +745,7 @@ bool FillDemoData(Session& session, const QDate& today, QString* error)
 
 bool CreateDemoData(Session& session, const QDate& today, QString* error)
 {
-    if (!session.begin()) {
-        *error = session.lastError();
-        return false;
-    }
-    if (!FillDemoData(session, today, error)) {
-        session.rollback();
-        return false;
-    }
-    if (!session.commit()) {
-        *error = session.lastError();
-        return false;
-    }
-    return true;
+    return session.runInTransaction([&](QString* e) { return FillDemoData(session, today, e); }, error);
 }
 
 } // namespace pos::db

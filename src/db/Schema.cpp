@@ -10,17 +10,19 @@
 
 namespace pos::db {
 
-QStringList SchemaStatements()
+QStringList SplitSqlStatements(const QString& text)
 {
     QStringList out;
     QString current;
-    const QStringList lines = QString::fromUtf8(kSchemaSql).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
+    bool inBody = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
-        if (t.startsWith(QLatin1String("--")) || t.isEmpty())
+        if (!inBody && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
             continue;
         current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
+        if (line.count(QLatin1String("$$")) % 2 == 1)
+            inBody = !inBody;
+        if (!inBody && t.endsWith(QLatin1Char(';'))) {
             current = current.trimmed();
             current.chop(1);
             out << current;
@@ -28,6 +30,11 @@ QStringList SchemaStatements()
         }
     }
     return out;
+}
+
+QStringList SchemaStatements()
+{
+    return SplitSqlStatements(QString::fromUtf8(kSchemaSql));
 }
 
 QStringList SchemaTables()
@@ -84,19 +91,8 @@ bool ApplySchemaStatements(Session& session, bool replace, QString* error)
 
 bool ApplySchema(Session& session, bool replace, QString* error)
 {
-    if (!session.begin()) {
-        *error = session.lastError();
-        return false;
-    }
-    if (!ApplySchemaStatements(session, replace, error)) {
-        session.rollback();
-        return false;
-    }
-    if (!session.commit()) {
-        *error = session.lastError();
-        return false;
-    }
-    return true;
+    return session.runInTransaction([&](QString* e) { return ApplySchemaStatements(session, replace, e); },
+                                    error);
 }
 
 } // namespace pos::db

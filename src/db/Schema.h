@@ -9,6 +9,9 @@ class Session;
 
 extern const char* const kSchemaSql;
 
+// Splits SQL text into statements: a statement ends with a line that ends in
+// a semicolon outside a $$ body; comment lines are dropped.
+QStringList SplitSqlStatements(const QString& text);
 // The statements of schema.sql, one per entry.
 QStringList SchemaStatements();
 // The tables schema.sql creates, in creation order.

@@ -76,23 +76,44 @@ bool relationExists(Session& session, const QString& name, bool* exists, QString
     return true;
 }
 
-bool columnExists(Session& session, const QString& table, const QString& column, bool* exists, QString* error)
+// The upgrade columns the database lacks: one read of the catalogue per table.
+bool missingUpgradeColumns(Session& session, QList<UpgradeColumn>* missing, QString* error)
 {
+    missing->clear();
     Statement st(session,
                  isPostgres(session)
-                     ? QStringLiteral("SELECT COUNT(*) FROM information_schema.columns "
-                                      "WHERE table_schema = current_schema() AND table_name = :p_Table "
-                                      "AND column_name = :p_Column")
-                     : QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(:p_Table) "
-                                      "WHERE name = :p_Column"));
-    st.bindText(QStringLiteral("p_Table"), table);
-    st.bindText(QStringLiteral("p_Column"), column);
-    if (!st.open()) {
-        *error = st.lastError();
-        return false;
+                     ? QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                      "WHERE table_schema = current_schema() AND table_name = :p_Table")
+                     : QStringLiteral("SELECT name FROM pragma_table_info(:p_Table)"));
+    QString table;
+    QStringList columns;
+    for (const UpgradeColumn& u : UpgradeColumns()) {
+        if (table != QString::fromUtf8(u.table)) {
+            table = QString::fromUtf8(u.table);
+            st.bindText(QStringLiteral("p_Table"), table);
+            if (!st.open()) {
+                *error = st.lastError();
+                return false;
+            }
+            columns.clear();
+            for (bool more = st.first(); more; more = st.next())
+                columns << st.text(0);
+        }
+        if (!columns.contains(QString::fromUtf8(u.column)))
+            missing->append(u);
     }
-    *exists = st.integer(0) > 0;
     return true;
+}
+
+// Holds the lock that makes two runs of role statements wait for each other:
+// roles belong to the whole server, not to one database.
+bool lockRoles(Session& session, QString* error)
+{
+    Statement lock(session, QStringLiteral("SELECT pg_advisory_xact_lock(7345001)"));
+    if (lock.open())
+        return true;
+    *error = lock.lastError();
+    return false;
 }
 
 bool upgradeStatements(Session& session, QStringList* changes, QString* error)
@@ -133,14 +154,12 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
             return false;
         }
     }
-    for (const UpgradeColumn& u : UpgradeColumns()) {
+    QList<UpgradeColumn> missing;
+    if (!missingUpgradeColumns(session, &missing, error))
+        return false;
+    for (const UpgradeColumn& u : std::as_const(missing)) {
         const QString table = QString::fromUtf8(u.table);
         const QString column = QString::fromUtf8(u.column);
-        bool exists = false;
-        if (!columnExists(session, table, column, &exists, error))
-            return false;
-        if (exists)
-            continue;
         // Names come from the list above, never from input.
         if (!exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, QString::fromUtf8(u.type))))
             return false;
@@ -198,28 +217,6 @@ const QList<UpgradeColumn>& UpgradeColumns()
     return columns;
 }
 
-QStringList SplitSqlStatements(const QString& text)
-{
-    QStringList out;
-    QString current;
-    bool inBody = false;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        if (!inBody && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
-            continue;
-        current += line + QLatin1Char('\n');
-        if (line.count(QLatin1String("$$")) % 2 == 1)
-            inBody = !inBody;
-        if (!inBody && t.endsWith(QLatin1Char(';'))) {
-            current = current.trimmed();
-            current.chop(1);
-            out << current;
-            current.clear();
-        }
-    }
-    return out;
-}
-
 bool ApplyServerFunctions(Session& session, QString* error)
 {
     if (!isPostgres(session))
@@ -233,32 +230,19 @@ bool ApplyServerFunctions(Session& session, QString* error)
 bool MissingColumns(Session& session, QStringList* missing, QString* error)
 {
     missing->clear();
-    for (const UpgradeColumn& u : UpgradeColumns()) {
-        bool exists = false;
-        if (!columnExists(session, QString::fromUtf8(u.table), QString::fromUtf8(u.column), &exists, error))
-            return false;
-        if (!exists)
-            missing->append(QString::fromUtf8(u.table) + QLatin1Char('.') + QString::fromUtf8(u.column));
-    }
+    QList<UpgradeColumn> columns;
+    if (!missingUpgradeColumns(session, &columns, error))
+        return false;
+    for (const UpgradeColumn& u : std::as_const(columns))
+        missing->append(QString::fromUtf8(u.table) + QLatin1Char('.') + QString::fromUtf8(u.column));
     return true;
 }
 
 bool UpgradeDatabase(Session& session, QStringList* changes, QString* error)
 {
     changes->clear();
-    if (!session.begin()) {
-        *error = session.lastError();
-        return false;
-    }
-    if (!upgradeStatements(session, changes, error)) {
-        session.rollback();
-        return false;
-    }
-    if (!session.commit()) {
-        *error = session.lastError();
-        return false;
-    }
-    return true;
+    return session.runInTransaction([&](QString* e) { return upgradeStatements(session, changes, e); },
+                                    error);
 }
 
 bool SecureDatabase(Session& session, QString* error)
@@ -267,42 +251,32 @@ bool SecureDatabase(Session& session, QString* error)
         *error = QStringLiteral("권한 설정은 PostgreSQL 서버에서만 할 수 있습니다.");
         return false;
     }
-    QStringList changes;
-    if (!session.begin()) {
-        *error = session.lastError();
-        return false;
-    }
-    QString schema;
-    QSqlQuery q(session.database());
-    // Roles belong to the whole server: two runs at once wait for each other.
-    const bool ok = q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7345001)")) &&
-                    upgradeStatements(session, &changes, error) && currentSchema(session, &schema, error) &&
-                    execAll(session, pgStatements(kPgSecureSql, schema), error);
-    if (!ok) {
-        if (error->isEmpty())
-            *error = q.lastError().text();
-        session.rollback();
-        return false;
-    }
-    if (!session.commit()) {
-        *error = session.lastError();
-        return false;
-    }
-    return true;
+    return session.runInTransaction(
+        [&](QString* e) {
+            QStringList changes;
+            QString schema;
+            return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
+                   currentSchema(session, &schema, e) &&
+                   execAll(session, pgStatements(kPgSecureSql, schema), e);
+        },
+        error);
+}
+
+bool LoginServesStore(Session& session, const QString& store)
+{
+    const QString login = session.loginStore();
+    return login.isEmpty() || login == store.trimmed();
 }
 
 bool LockStore(Session& session, const QString& scope, const QString& store, QString* error)
 {
-    Statement lock(session,
-                   isPostgres(session)
-                       ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:p_Key, 0))")
-                       : QStringLiteral("UPDATE 공통거래처마스터 SET 거래처약명 = 거래처약명 "
-                                        "WHERE 거래처구분 IN ('M', 'M ') AND 거래처코드 = :p_매장코드"));
-    if (isPostgres(session))
-        lock.bindText(QStringLiteral("p_Key"), scope + QLatin1Char(':') + store);
-    else
-        lock.bindText(QStringLiteral("p_매장코드"), store);
-    const bool ok = isPostgres(session) ? lock.open() : lock.exec();
+    const bool postgres = isPostgres(session);
+    Statement lock(session, postgres
+                                ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:p_Key, 0))")
+                                : QStringLiteral("UPDATE 공통거래처마스터 SET 거래처약명 = 거래처약명 "
+                                                 "WHERE 거래처구분 IN ('M', 'M ') AND 거래처코드 = :p_Key"));
+    lock.bindText(QStringLiteral("p_Key"), postgres ? scope + QLatin1Char(':') + store : store);
+    const bool ok = postgres ? lock.open() : lock.exec();
     if (!ok)
         *error = lock.lastError();
     return ok;
@@ -368,46 +342,44 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
         return false;
     }
     const QString role = StoreLoginName(storeCode);
-    if (!session.begin()) {
-        *error = session.lastError();
-        return false;
-    }
-    QSqlQuery q(session.database());
-    auto fail = [&](const QString& text) {
-        *error = text.isEmpty() ? q.lastError().text() : text;
-        session.rollback();
-        return false;
-    };
-    if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7345001)")))
-        return fail(QString());
-    Statement roles(session,
-                    QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname IN (:p_Role, 'pos_store')"));
-    roles.bindText(QStringLiteral("p_Role"), role);
-    if (!roles.open())
-        return fail(roles.lastError());
-    bool exists = false, secured = false;
-    for (bool more = roles.first(); more; more = roles.next()) {
-        exists = exists || roles.text(0) == role;
-        secured = secured || roles.text(0) == QLatin1String("pos_store");
-    }
-    if (!secured)
-        return fail(QStringLiteral("pos_store 역할이 없습니다. 먼저 pos-admin secure 를 실행하십시오."));
-    // The role name is checked above and the verifier holds only Base64,
-    // digits, '$' and ':'; a role statement takes no bound parameters.
-    const QString attributes = QStringLiteral("LOGIN NOSUPERUSER NOBYPASSRLS NOCREATEDB NOCREATEROLE "
-                                              "NOREPLICATION INHERIT PASSWORD '%1'")
-                                   .arg(ScramVerifier(password));
-    if (!q.exec(QStringLiteral("%1 ROLE %2 %3")
-                    .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes)))
-        return fail(QString());
-    if (!q.exec(QStringLiteral("GRANT pos_store TO %1").arg(role)))
-        return fail(QString());
-    if (!session.commit()) {
-        *error = session.lastError();
-        return false;
-    }
-    *created = !exists;
-    return true;
+    bool exists = false;
+    const bool done = session.runInTransaction(
+        [&](QString* e) {
+            if (!lockRoles(session, e))
+                return false;
+            Statement roles(
+                session,
+                QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname IN (:p_Role, 'pos_store')"));
+            roles.bindText(QStringLiteral("p_Role"), role);
+            if (!roles.open()) {
+                *e = roles.lastError();
+                return false;
+            }
+            bool secured = false;
+            for (bool more = roles.first(); more; more = roles.next()) {
+                exists = exists || roles.text(0) == role;
+                secured = secured || roles.text(0) == QLatin1String("pos_store");
+            }
+            if (!secured) {
+                *e = QStringLiteral("pos_store 역할이 없습니다. 먼저 pos-admin secure 를 실행하십시오.");
+                return false;
+            }
+            // The role name is checked above and the verifier holds only
+            // Base64, digits, '$' and ':'; a role statement takes no bound
+            // parameters.
+            const QString attributes = QStringLiteral("LOGIN NOSUPERUSER NOBYPASSRLS NOCREATEDB NOCREATEROLE "
+                                                      "NOREPLICATION INHERIT PASSWORD '%1'")
+                                           .arg(ScramVerifier(password));
+            return execAll(
+                session,
+                {QStringLiteral("%1 ROLE %2 %3")
+                     .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
+                 QStringLiteral("GRANT pos_store TO %1").arg(role)},
+                e);
+        },
+        error);
+    *created = done && !exists;
+    return done;
 }
 
 } // namespace pos::db

@@ -16,10 +16,6 @@ struct UpgradeColumn
 };
 const QList<UpgradeColumn>& UpgradeColumns();
 
-// Splits SQL text into statements: a statement ends with a line that ends in
-// a semicolon outside a $$ body; comment lines are dropped.
-QStringList SplitSqlStatements(const QString& text);
-
 // PostgreSQL: the functions and views a store's login reads other stores'
 // rows through (replacing the portable customer view), made in the session's
 // current schema. Nothing on other databases. Every statement can run again.
@@ -47,6 +43,11 @@ QString StoreLoginName(const QString& storeCode);
 // clear. Refuses a code that is not a store of 공통거래처마스터.
 bool CreateStoreLogin(Session& session, const QString& storeCode, const QString& password, bool* created,
                       QString* error);
+
+// Whether the login may work for `store`: head office's logins (and every
+// login on SQLite) for any store, a store's login for its own only.
+bool LoginServesStore(Session& session, const QString& store);
+inline const QString kOtherStoreRefused = QStringLiteral("이 계정으로는 해당 매장에 접속할 수 없습니다.");
 
 // Holds a lock on one store's `scope` ("messages", "peer-sales") until the
 // transaction ends, so that a second counter's save of the same store waits

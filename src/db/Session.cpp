@@ -141,6 +141,23 @@ bool Session::open()
     return true;
 }
 
+bool Session::runInTransaction(const std::function<bool(QString*)>& work, QString* error)
+{
+    if (!begin()) {
+        *error = m_lastError;
+        return false;
+    }
+    if (!work(error)) {
+        rollback();
+        return false;
+    }
+    if (!commit()) {
+        *error = m_lastError;
+        return false;
+    }
+    return true;
+}
+
 QString Session::loginStore(bool* known)
 {
     if (m_dialect.kind() != Dialect::Kind::PostgreSQL) {

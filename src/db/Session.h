@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace pos::db {
@@ -36,6 +37,10 @@ public:
     bool begin();
     bool commit();
     bool rollback();
+    // Runs `work` in one transaction: committed when it returns true, rolled
+    // back when it returns false (with its text in *error). A failed begin or
+    // commit puts the database's text in *error.
+    bool runInTransaction(const std::function<bool(QString*)>& work, QString* error);
     bool inTransaction() const { return m_inTransaction; }
 
     const Dialect& dialect() const { return m_dialect; }

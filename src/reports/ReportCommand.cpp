@@ -6,6 +6,7 @@
 #include "reports/SheetExport.h"
 #include "reports/SheetModel.h"
 
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
@@ -98,9 +99,8 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
     }
     // A store's login reports only on its own store; the server would show
     // another store's report empty, which reads as "no sales".
-    const QString loginStore = session.loginStore();
-    if (!loginStore.isEmpty() && loginStore != store) {
-        err << "이 계정으로는 해당 매장에 접속할 수 없습니다." << Qt::endl;
+    if (!LoginServesStore(session, store)) {
+        err << kOtherStoreRefused << Qt::endl;
         return 1;
     }
     const char* dateFormat = entry->dateKind == ReportDateKind::Month    ? " (yyyymm)"

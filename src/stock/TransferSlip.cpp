@@ -238,18 +238,17 @@ bool TransferSlipStore::storeSettings(const QString& code, StoreSettings* out, Q
     return true;
 }
 
-bool TransferSlipStore::maxNumber(const QString& column, const QString& storeColumn, const QString& date,
-                                  const QString& store, QString* next)
+bool TransferSlipStore::maxNumber(bool receiving, const QString& date, const QString& store, QString* next)
 {
     // Another store's receiving numbers are not readable on a secured server:
     // the server's function returns only the highest one.
-    const bool receiving = column == QStringLiteral("반입번호");
     const bool server = receiving && m_services.session.dialect().kind() == Dialect::Kind::PostgreSQL;
-    // Column names come from this file only, never from input.
     Statement st(m_services.session,
                  server ? QStringLiteral("SELECT pos_last_receipt_number(:p1, :p2)")
-                        : QStringLiteral("SELECT MAX(%1) FROM 영업수평이동 WHERE 발생일자 = :p1 AND %2 = :p2")
-                              .arg(column, storeColumn));
+                 : receiving ? QStringLiteral("SELECT MAX(반입번호) FROM 영업수평이동 WHERE 발생일자 = :p1 "
+                                              "AND 반입매장코드 = :p2")
+                             : QStringLiteral("SELECT MAX(반출번호) FROM 영업수평이동 WHERE 발생일자 = :p1 "
+                                              "AND 반출매장코드 = :p2"));
     st.bindText(QStringLiteral("p1"), date);
     st.bindText(QStringLiteral("p2"), store);
     if (!st.open())
@@ -522,14 +521,11 @@ TransferSlipStore::Attempt TransferSlipStore::saveOnce(const QString& date, cons
     NumberingInput numbering;
     numbering.newSlip = newSlip;
     numbering.sendNo = no;
-    if (newSlip && !maxNumber(QStringLiteral("반출번호"), QStringLiteral("반출매장코드"), date, store,
-                              &numbering.sendNo))
+    if (newSlip && !maxNumber(false, date, store, &numbering.sendNo))
         return Attempt::Failed;
     const bool numbered = NumberTransferLines(
-        stored, StorablePositions(lines), numbering, [&](const QString& receiver, QString* next) {
-            return maxNumber(QStringLiteral("반입번호"), QStringLiteral("반입매장코드"), date, receiver,
-                             next);
-        });
+        stored, StorablePositions(lines), numbering,
+        [&](const QString& receiver, QString* next) { return maxNumber(true, date, receiver, next); });
     if (!numbered)
         return Attempt::Failed;
     *savedNumber = numbering.sendNo;

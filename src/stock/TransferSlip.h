@@ -226,8 +226,9 @@ private:
                      const QList<TransferLine>& lines, QString* savedNumber);
     bool checkReceivers(const QString& receiver, const QList<TransferLine>& lines);
     bool numbersTaken(const QString& date, const QList<StoredTransferLine>& stored);
-    bool maxNumber(const QString& column, const QString& storeColumn, const QString& date,
-                   const QString& store, QString* next);
+    // The next sending number of `store` on `date`, or with `receiving` the
+    // next receiving number of the receiving store `store`.
+    bool maxNumber(bool receiving, const QString& date, const QString& store, QString* next);
     bool deleteOpenRows(const QString& date, const QString& number, const QString* receiver);
     bool receivedRows(const QString& date, const QString& number, int* count);
     CommandOutcome fail();

@@ -1,6 +1,7 @@
 // Resident numbers encrypted for one customer: the stored form, what does not
 // open, the key files accepted, and how stored values are shown.
 #include "customers/ResidentCipher.h"
+#include "TestSettings.h"
 #include "customers/CustomerRegistry.h"
 
 #include "db/Settings.h"
@@ -226,19 +227,7 @@ TEST(ResidentKeyFile, TheSettingIsReadBesidePosIni)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("pos.ini"));
-    const auto load = [&](const QByteArray& text) {
-        QFile f(ini);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-        f.close();
-        pos::db::Settings s;
-        QString error;
-        EXPECT_TRUE(pos::db::Settings::load(
-            {QStringLiteral("--config"), ini, QStringLiteral("--db"), QStringLiteral("sqlite:/tmp/none.db")},
-            &s, &error))
-            << error.toStdString();
-        return s.residentKeyFile;
-    };
+    const auto load = [&](const QByteArray& text) { return LoadSettingsFromIni(ini, text).residentKeyFile; };
     EXPECT_EQ(load("[customers]\nresident_key_file = keys/resident.key\n"),
               dir.filePath(QStringLiteral("keys/resident.key")));
     EXPECT_EQ(load("[customers]\nresident_key_file = /etc/pos-counter/resident.key\n"),

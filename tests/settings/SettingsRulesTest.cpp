@@ -1,4 +1,5 @@
 // Rules of the system screens that need no database.
+#include "TestSettings.h"
 #include "db/Settings.h"
 #include "settings/DiscountPeriods.h"
 #include "settings/EnvironmentSettings.h"
@@ -76,19 +77,7 @@ TEST(MenuSetting, ShowHiddenIsReadFromTheIniFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pos.ini"));
-    const auto load = [&](const QByteArray& text) {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-        f.close();
-        pos::db::Settings s;
-        QString error;
-        EXPECT_TRUE(pos::db::Settings::load(
-            {QStringLiteral("--config"), path, QStringLiteral("--db"), QStringLiteral("sqlite:/tmp/none.db")},
-            &s, &error))
-            << error.toStdString();
-        return s.showHiddenMenu;
-    };
+    const auto load = [&](const QByteArray& text) { return LoadSettingsFromIni(path, text).showHiddenMenu; };
     EXPECT_FALSE(load("[database]\n"));
     EXPECT_TRUE(load("[menu]\nshow_hidden = true\n"));
     EXPECT_FALSE(load("[menu]\nshow_hidden = false\n"));

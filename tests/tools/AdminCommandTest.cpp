@@ -1,5 +1,6 @@
 // The pos-admin program itself, run as a head-office operator runs it: on a
 // PostgreSQL server (when the tests have one) and on SQLite files.
+#include "AdminRunner.h"
 #include "TestDatabase.h"
 #include "TestTls.h"
 
@@ -15,13 +16,6 @@ using namespace pos::db;
 
 namespace {
 
-struct AdminRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class AdminCommand : public DbTest
 {
 protected:
@@ -31,28 +25,7 @@ protected:
     // (on PostgreSQL its own schema), then the arguments.
     AdminRun admin(QStringList args, bool withTestDatabase = true)
     {
-        if (withTestDatabase) {
-            const DbConfig& c = database().config();
-            const QString ini = m_dir.filePath(QStringLiteral("pos.ini"));
-            QFile f(ini);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            const QString url =
-                c.driver == QLatin1String("QPSQL")
-                    ? QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.name)
-                    : QStringLiteral("sqlite:") + c.name;
-            f.write(QStringLiteral("[database]\nurl = %1\noptions = \"%2\"\n").arg(url, c.options).toUtf8());
-            f.close();
-            args << QStringLiteral("--config") << ini;
-        }
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(POS_ADMIN_PATH), args);
-        EXPECT_TRUE(p.waitForFinished(300000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return RunPosAdmin(args, database().config(), m_dir.path(), withTestDatabase);
     }
 
     QTemporaryDir m_dir;

@@ -1,6 +1,7 @@
 // pos-admin resident-key and encrypt-residents, run as head office runs them:
 // a key file made once, then every clear resident number of the database
 // encrypted with it.
+#include "AdminRunner.h"
 #include "TestDatabase.h"
 
 #include "customers/ResidentCipher.h"
@@ -27,13 +28,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-struct AdminRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class AdminResident : public DbTest
 {
 protected:
@@ -44,24 +38,7 @@ protected:
     // this test's database (on PostgreSQL its own schema).
     AdminRun admin(QStringList args, bool onTestDatabase)
     {
-        if (onTestDatabase) {
-            const DbConfig& c = database().config();
-            const QString ini = m_dir.filePath(QStringLiteral("pos.ini"));
-            QFile f(ini);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            const QString url =
-                c.driver == QLatin1String("QPSQL")
-                    ? QStringLiteral("postgresql://%1@%2:%3/%4").arg(c.user, c.host).arg(c.port).arg(c.name)
-                    : QStringLiteral("sqlite:") + c.name;
-            f.write(QStringLiteral("[database]\nurl = %1\noptions = \"%2\"\n").arg(url, c.options).toUtf8());
-            f.close();
-            args << QStringLiteral("--config") << ini;
-        }
-        QProcess p;
-        p.start(QStringLiteral(POS_ADMIN_PATH), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return RunPosAdmin(args, database().config(), m_dir.path(), onTestDatabase);
     }
 
     QByteArray readFile(const QString& path)
