@@ -59,23 +59,42 @@ pg_start() {
         PG_AS=(runuser -u postgres --)
     fi
     trap pg_stop EXIT
-    local port="" candidate
-    for _ in $(seq 1 50); do
-        candidate=$((20000 + RANDOM % 40000))
-        if ! (echo >"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
-            port=$candidate
-            break
-        fi
-    done
-    [ -n "$port" ] || { echo "빈 포트를 찾지 못했습니다" >&2; return 1; }
     "${PG_AS[@]}" "$PG_BIN/initdb" -D "$PG_DIR/data" -A trust -U postgres -E UTF8 --locale=C >"$PG_DIR/initdb.log" 2>&1 ||
         { cat "$PG_DIR/initdb.log" >&2; return 1; }
+    # The owner signs in without a password; every other login (a store's, as
+    # pos-admin store-login makes it) must give its own, as on a real server.
+    "${PG_AS[@]}" bash -c "cat >'$PG_DIR/data/pg_hba.conf'" <<'EOF_HBA'
+local all all trust
+host all postgres 127.0.0.1/32 trust
+host all postgres ::1/128 trust
+host all all 127.0.0.1/32 scram-sha-256
+host all all ::1/128 scram-sha-256
+EOF_HBA
     pg_make_certs "$PG_DIR/tls" || return 1
     local tls="-c ssl=on -c ssl_cert_file=$PG_DIR/tls/server.crt -c ssl_key_file=$PG_DIR/tls/server.key"
-    "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
-        -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100 $tls" \
-        start >/dev/null ||
-        { cat "$PG_DIR/server.log" >&2; return 1; }
+    # A free port below the range the system hands out to outgoing connections;
+    # a port that was free when probed may still be taken by the time the
+    # server binds it, so the start is tried again on another.
+    local port="" candidate started=""
+    for _ in $(seq 1 5); do
+        port=""
+        for _ in $(seq 1 50); do
+            candidate=$((20000 + RANDOM % 12000))
+            if ! (echo >"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
+                port=$candidate
+                break
+            fi
+        done
+        [ -n "$port" ] || { echo "빈 포트를 찾지 못했습니다" >&2; return 1; }
+        if "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
+            -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100 $tls" \
+            start >/dev/null; then
+            started=1
+            break
+        fi
+        grep -q "Address already in use" "$PG_DIR/server.log" || break
+    done
+    [ -n "$started" ] || { cat "$PG_DIR/server.log" >&2; return 1; }
     "${PG_AS[@]}" "$PG_BIN/createdb" -h 127.0.0.1 -p "$port" -U postgres pos_test || return 1
     PG_URL="postgresql://postgres@127.0.0.1:$port/pos_test"
     export PG_CA_FILE="$PG_DIR/tls/ca.crt"

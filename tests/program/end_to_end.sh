@@ -2,7 +2,10 @@
 # The real client on a real display: a demo database made by pos-admin, the
 # program started with --db, sign-on, two scans and F10 typed as a clerk types
 # them, then the stored rows read back from the database. Runs on SQLite, and
-# on PostgreSQL (a database of its own on that server) when POS_TEST_PG_URL is set.
+# on PostgreSQL (a database of its own on that server) when POS_TEST_PG_URL is set:
+# there the database is secured by pos-admin secure, the program signs on with
+# store A1002's own login from a password file, and another store's code typed
+# first is refused.
 # Usage: end_to_end.sh POS POS_ADMIN [SCREENSHOT.png]
 set -uo pipefail
 pos=$1
@@ -32,11 +35,26 @@ else
 fi
 "$admin" demo --db "$url" >"$work/admin.log" 2>&1 || { cat "$work/admin.log" >&2; fail "pos-admin demo"; }
 
+client_url=$url
+password_line=""
+if [ -n "$db_name" ]; then
+    "$admin" secure --db "$url" >>"$work/admin.log" 2>&1 || { cat "$work/admin.log" >&2; fail "pos-admin secure"; }
+    printf 'counter-e2e-2\n' >"$work/store.pw"
+    chmod 600 "$work/store.pw"
+    "$admin" store-login --db "$url" --store A1002 --password-file "$work/store.pw" >>"$work/admin.log" 2>&1 ||
+        { cat "$work/admin.log" >&2; fail "pos-admin store-login"; }
+    client_url=$(echo "$url" | sed -E 's#^postgresql://[^@]*@#postgresql://store_a1002@#')
+    password_line="password_file = $work/store.pw"
+fi
+
 cat >"$work/pos.ini" <<INI
+[database]
+$password_line
+
 [files]
 trace_folder = $work/trace
 INI
-QT_QPA_PLATFORM=xcb "$pos" NOTUPDATE --config "$work/pos.ini" --db "$url" >"$work/pos.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$pos" NOTUPDATE --config "$work/pos.ini" --db "$client_url" >"$work/pos.log" 2>&1 &
 pid=$!
 
 # Waits for a visible window of that title and gives it the keyboard.
@@ -54,6 +72,17 @@ focus() {
 }
 
 focus "로그인"
+if [ -n "$db_name" ]; then
+    # Store A1002's login typed with A1001's code and password: refused before
+    # anything of A1001 is read.
+    xdotool type --delay 30 "A1001"; xdotool key Return
+    xdotool type --delay 30 "1111"; xdotool key Return
+    xdotool key Return
+    focus "입력오류"
+    xdotool key Return
+    focus "로그인"
+    xdotool key ctrl+a
+fi
 xdotool type --delay 30 "A1002"; xdotool key Return
 xdotool type --delay 30 "2222"; xdotool key Return
 xdotool key Return
@@ -72,4 +101,8 @@ for _ in $(seq 1 50); do
 done
 [ -n "$shot" ] && sleep 0.5 && import -window root "$shot" 2>/dev/null
 [ "$stored" = "2" ] || fail "expected the slip's 2 rows with 입력일 set by the server, found '$stored'"
+if [ -n "$db_name" ]; then
+    who=$(query "SELECT COUNT(*) FROM pg_stat_activity WHERE usename = 'store_a1002' AND datname = '$db_name'")
+    [ "$who" -ge 1 ] || fail "the program was not connected as store_a1002"
+fi
 echo "1 passed, 0 failed"

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "TestTls.h"
 
+#include "db/Session.h"
 #include "db/Statement.h"
 
 #include <QFile>
@@ -136,6 +137,82 @@ TEST_F(AdminCommand, MissingOrEmptySqliteFilesAreNamed)
     EXPECT_EQ(r3.exitCode, 0) << r3.err.toStdString();
     EXPECT_TRUE(r3.err.isEmpty()) << r3.err.toStdString();
     EXPECT_TRUE(QFile::exists(made));
+}
+
+TEST_F(AdminCommand, SecureAndStoreLoginOnTheServer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "roles and row-level security are PostgreSQL's";
+    ASSERT_EQ(admin({"demo", "--force"}).exitCode, 0);
+    // Twice: the second run finds everything in place.
+    for (int run = 0; run < 2; ++run) {
+        const AdminRun secured = admin({"secure"});
+        EXPECT_EQ(secured.exitCode, 0) << secured.err.toStdString();
+        EXPECT_TRUE(secured.err.isEmpty()) << secured.err.toStdString();
+    }
+    const QString pw = m_dir.filePath(QStringLiteral("a1003.pw"));
+    QFile f(pw);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("first-pw-3\n");
+    f.close();
+
+    const AdminRun unknown = admin({"store-login", "--store", "Z9999", "--password-file", pw});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("공통거래처마스터에 없는 매장코드입니다: Z9999")))
+        << unknown.err.toStdString();
+    const AdminRun made = admin({"store-login", "--store", "A1003", "--password-file", pw});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    // The login signs in with its password only, stands for its store and
+    // has no power beyond it.
+    DbConfig store = database().config();
+    store.user = QStringLiteral("store_a1003");
+    store.password = QStringLiteral("wrong");
+    Session refused;
+    EXPECT_FALSE(refused.connect(store));
+    store.password = QStringLiteral("first-pw-3");
+    Session counter;
+    ASSERT_TRUE(counter.connect(store)) << counter.lastError().toStdString();
+    EXPECT_EQ(counter.loginStore(), QStringLiteral("A1003"));
+    Statement powers(counter, QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = 'store_a1003' "
+                                             "AND NOT rolsuper AND NOT rolbypassrls AND NOT rolcreaterole "
+                                             "AND pg_has_role('store_a1003', 'pos_store', 'MEMBER')"));
+    ASSERT_TRUE(powers.open()) << powers.lastError().toStdString();
+    EXPECT_EQ(powers.integer(0), 1);
+    Statement settings(counter, QStringLiteral("SELECT COUNT(DISTINCT 매장코드) FROM 환경설정"));
+    ASSERT_TRUE(settings.open()) << settings.lastError().toStdString();
+    EXPECT_EQ(settings.integer(0), 1) << "only the store's own settings rows";
+
+    // A second run sets a new password; the old one no longer signs in.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("second-pw-3\n");
+    f.close();
+    const AdminRun changed = admin({"store-login", "--store", "A1003", "--password-file", pw});
+    EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_TRUE(changed.out.contains(QStringLiteral("비밀번호를 바꾸었습니다"))) << changed.out.toStdString();
+    Session stale;
+    EXPECT_FALSE(stale.connect(store));
+    store.password = QStringLiteral("second-pw-3");
+    Session fresh;
+    EXPECT_TRUE(fresh.connect(store)) << fresh.lastError().toStdString();
+
+    // A report under the store's login is for that store only.
+    const QString ini = m_dir.filePath(QStringLiteral("store.ini"));
+    QFile storeIni(ini);
+    ASSERT_TRUE(storeIni.open(QIODevice::WriteOnly));
+    storeIni.write(QStringLiteral("[database]\nurl = postgresql://store_a1003@%1:%2/%3\npassword_file = %4\n"
+                                  "options = \"%5\"\n")
+                       .arg(store.host)
+                       .arg(store.port)
+                       .arg(store.name, pw, store.options)
+                       .toUtf8());
+    storeIni.close();
+    const AdminRun other = admin({"report", "POS2010R", "--config", ini, "--store", "A1001", "--date",
+                                  "20261215", "--out", m_dir.filePath(QStringLiteral("other.csv"))},
+                                 false);
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("이 계정으로는 해당 매장에 접속할 수 없습니다.")))
+        << other.err.toStdString();
 }
 
 } // namespace
