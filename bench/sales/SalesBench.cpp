@@ -8,6 +8,7 @@
 
 #include "db/Session.h"
 #include "db/Settings.h"
+#include "db/Statement.h"
 #include "db/StatementTrace.h"
 
 #include <QApplication>
@@ -28,6 +29,15 @@ namespace {
 struct World
 {
     Session session;
+    // The owner's session, which removes the rows a benchmark wrote: a store's
+    // login may not delete its sales.
+    Session admin;
+    // Where the benchmarks write: stores of their own as the owner; under a
+    // store's login its own store, on two days the generated data never reaches.
+    QString floorStore = QStringLiteral("FLOOR");
+    QString floorDate = QStringLiteral("20991231");
+    QString postStore = QStringLiteral("POSTD");
+    QString postDate = QStringLiteral("20991231");
     SessionContext context;
     PrintingMessages messages;
     Settings settings;
@@ -49,6 +59,14 @@ struct World
 };
 
 World* g_world = nullptr;
+
+void clearRows(World& w, const QString& store, const QString& date)
+{
+    Statement st(w.admin, QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = :s AND 판매일자 = :d"));
+    st.bindText(QStringLiteral("s"), store);
+    st.bindText(QStringLiteral("d"), date);
+    st.exec();
+}
 
 // The two selects of product entry through bare prepared queries: the floor.
 class BareSelects
@@ -191,9 +209,9 @@ void BM_Posting20_BareInserts(benchmark::State& state)
                 const QString& n = names[i];
                 QVariant v;
                 if (n == QStringLiteral("P_판매일자"))
-                    v = QStringLiteral("20991231");
+                    v = w.floorDate;
                 else if (n == QStringLiteral("P_매장코드"))
-                    v = QStringLiteral("FLOOR");
+                    v = w.floorStore;
                 else if (n == QStringLiteral("P_판매번호"))
                     v = QStringLiteral("%1").arg(slipNo % 10000, 4, 10, QLatin1Char('0'));
                 else if (n == QStringLiteral("P_판매연번"))
@@ -208,18 +226,17 @@ void BM_Posting20_BareInserts(benchmark::State& state)
                 state.SkipWithError("bare insert failed");
         }
         w.session.database().commit();
-        next.bindValue(0, QStringLiteral("20991231"));
-        next.bindValue(1, QStringLiteral("FLOOR"));
+        next.bindValue(0, w.floorDate);
+        next.bindValue(1, w.floorStore);
         next.exec();
         next.next();
         if (slipNo % 9999 == 0) {
             state.PauseTiming();
-            QSqlQuery(w.session.database())
-                .exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'FLOOR'"));
+            clearRows(w, w.floorStore, w.floorDate);
             state.ResumeTiming();
         }
     }
-    QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'FLOOR'"));
+    clearRows(w, w.floorStore, w.floorDate);
 }
 
 void BM_Posting20_SalePosting(benchmark::State& state)
@@ -227,8 +244,8 @@ void BM_Posting20_SalePosting(benchmark::State& state)
     World& w = *g_world;
     const SaleSlip slip = twentyLines(w);
     SessionContext ctx = w.context;
-    ctx.StoreCode = QStringLiteral("POSTD");
-    ctx.WorkDate = QStringLiteral("20991231");
+    ctx.StoreCode = w.postStore;
+    ctx.WorkDate = w.postDate;
     ctx.ClosingDate = QStringLiteral("20000101");
     SalePosting posting(w.session, ctx, w.messages);
     bool ok = false;
@@ -240,13 +257,12 @@ void BM_Posting20_SalePosting(benchmark::State& state)
         number = NextSlipNumber(w.session, ctx.StoreCode, ctx.WorkDate, &ok);
         if (++posted % 9999 == 0) {
             state.PauseTiming();
-            QSqlQuery(w.session.database())
-                .exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'POSTD'"));
+            clearRows(w, w.postStore, w.postDate);
             number = QStringLiteral("0001");
             state.ResumeTiming();
         }
     }
-    QSqlQuery(w.session.database()).exec(QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = 'POSTD'"));
+    clearRows(w, w.postStore, w.postDate);
 }
 
 } // namespace
@@ -272,6 +288,14 @@ int main(int argc, char** argv)
     if (!world.session.connect(cfg)) {
         std::fprintf(stderr, "%s\n", world.session.lastError().toUtf8().constData());
         return 2;
+    }
+    if (!world.admin.connect(BenchAdminDatabase())) {
+        std::fprintf(stderr, "%s\n", world.admin.lastError().toUtf8().constData());
+        return 2;
+    }
+    if (!world.session.loginStore().isEmpty()) {
+        world.floorStore = world.postStore = world.session.loginStore();
+        world.floorDate = QStringLiteral("20991230");
     }
     world.context.StoreCode = QStringLiteral("S0001");
     world.context.WorkDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

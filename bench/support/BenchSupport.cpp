@@ -70,6 +70,18 @@ DbConfig BenchDatabase()
     return cfg;
 }
 
+DbConfig BenchAdminDatabase()
+{
+    const QString url = qEnvironmentVariable("POS_BENCH_ADMIN_DB");
+    if (url.isEmpty())
+        return BenchDatabase();
+    DbConfig cfg;
+    QString error;
+    if (!parseDbUrl(url, &cfg, &error))
+        fail(error);
+    return cfg;
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);

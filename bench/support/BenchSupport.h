@@ -28,6 +28,10 @@ public:
 // SQLite file under /tmp filled once by the generator with 50 stores, 1,000
 // styles and 365 days. Exits the program when it cannot be had.
 pos::db::DbConfig BenchDatabase();
+// The database owner's connection to the same database, for the set-up and
+// clean-up a store's login may not do: POS_BENCH_ADMIN_DB when set, otherwise
+// BenchDatabase().
+pos::db::DbConfig BenchAdminDatabase();
 
 // Google Benchmark's arguments with this project's defaults added: five
 // repetitions reported as aggregates, unless the command line says otherwise.
