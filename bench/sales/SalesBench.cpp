@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <random>
 
 using namespace pos::app;
@@ -29,9 +30,11 @@ namespace {
 struct World
 {
     Session session;
-    // The owner's session, which removes the rows a benchmark wrote: a store's
-    // login may not delete its sales.
-    Session admin;
+    // Under a store's login, the owner's session, which removes the rows a
+    // benchmark wrote: the store may not delete its sales. Otherwise the one
+    // session does it (on SQLite a second connection would wait for its lock).
+    std::unique_ptr<Session> admin;
+    Session& owner() { return admin ? *admin : session; }
     // Where the benchmarks write: stores of their own as the owner; under a
     // store's login its own store, on two days the generated data never reaches.
     QString floorStore = QStringLiteral("FLOOR");
@@ -62,7 +65,7 @@ World* g_world = nullptr;
 
 void clearRows(World& w, const QString& store, const QString& date)
 {
-    Statement st(w.admin, QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = :s AND 판매일자 = :d"));
+    Statement st(w.owner(), QStringLiteral("DELETE FROM 영업판매 WHERE 매장코드 = :s AND 판매일자 = :d"));
     st.bindText(QStringLiteral("s"), store);
     st.bindText(QStringLiteral("d"), date);
     st.exec();
@@ -289,11 +292,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", world.session.lastError().toUtf8().constData());
         return 2;
     }
-    if (!world.admin.connect(BenchAdminDatabase())) {
-        std::fprintf(stderr, "%s\n", world.admin.lastError().toUtf8().constData());
-        return 2;
-    }
-    if (!world.session.loginStore().isEmpty()) {
+    if (world.session.isStoreLogin()) {
+        world.admin = std::make_unique<Session>();
+        if (!world.admin->connect(BenchAdminDatabase())) {
+            std::fprintf(stderr, "%s\n", world.admin->lastError().toUtf8().constData());
+            return 2;
+        }
         world.floorStore = world.postStore = world.session.loginStore();
         world.floorDate = QStringLiteral("20991230");
     }
