@@ -192,80 +192,153 @@ SaleSlip twentyLines(World& w)
     return slip;
 }
 
+// A 20-line slip's bare work: its 20 inserts in one transaction, the commit
+// and the next-number select, through prepared queries.
+class BareInserts
+{
+public:
+    BareInserts(World& w, const SaleSlip& slip)
+        : m_w(w), m_slip(slip), m_shape(w.session, SaleInsertSql(w.session.dialect().nowExpr())),
+          m_insert(w.session.database()), m_next(w.session.database())
+    {
+        m_insert.prepare(m_shape.positionalSql());
+        m_next.setForwardOnly(true);
+        m_next.prepare(
+            QStringLiteral("SELECT MAX(판매번호) FROM 영업판매 WHERE 판매일자 = ? AND 매장코드 = ?"));
+    }
+    ~BareInserts() { clearRows(m_w, m_w.floorStore, m_w.floorDate); }
+    bool run()
+    {
+        bool ok = true;
+        if (++m_slipNo % 9999 == 0)
+            clearRows(m_w, m_w.floorStore, m_w.floorDate);
+        m_w.session.database().transaction();
+        const QStringList& names = m_shape.parameterNames();
+        for (int row = 1; row <= 20; ++row) {
+            for (int i = 0; i < names.size(); ++i)
+                m_insert.bindValue(i, value(names[i], row));
+            ok = m_insert.exec() && ok;
+        }
+        m_w.session.database().commit();
+        m_next.bindValue(0, m_w.floorDate);
+        m_next.bindValue(1, m_w.floorStore);
+        m_next.exec();
+        m_next.next();
+        return ok;
+    }
+
+private:
+    QVariant value(const QString& name, int row) const
+    {
+        if (name == QStringLiteral("P_판매일자"))
+            return m_w.floorDate;
+        if (name == QStringLiteral("P_매장코드"))
+            return m_w.floorStore;
+        if (name == QStringLiteral("P_판매번호"))
+            return QStringLiteral("%1").arg(m_slipNo % 10000, 4, 10, QLatin1Char('0'));
+        if (name == QStringLiteral("P_판매연번"))
+            return QStringLiteral("%1").arg(row, 4, 10, QLatin1Char('0'));
+        if (name == QStringLiteral("P_품번"))
+            return m_slip.cell(row, SaleSlip::Style);
+        return QStringLiteral("1");
+    }
+
+    World& m_w;
+    const SaleSlip& m_slip;
+    Statement m_shape;
+    QSqlQuery m_insert;
+    QSqlQuery m_next;
+    int m_slipNo = 0;
+};
+
+// The program's posting of a 20-line slip, numbered as the sales screen does.
+class ProgramPosting
+{
+public:
+    ProgramPosting(World& w, const SaleSlip& slip)
+        : m_w(w), m_slip(slip), m_ctx(w.context), m_posting(w.session, context(), w.messages)
+    {
+        bool ok = false;
+        m_number = NextSlipNumber(w.session, m_ctx.StoreCode, m_ctx.WorkDate, &ok);
+    }
+    ~ProgramPosting() { clearRows(m_w, m_w.postStore, m_w.postDate); }
+    bool run()
+    {
+        if (++m_posted % 9999 == 0) {
+            clearRows(m_w, m_w.postStore, m_w.postDate);
+            m_number = QStringLiteral("0001");
+        }
+        const bool ok = m_posting.post(m_slip, QString(), &m_number) == SalePosting::Result::Posted;
+        bool found = false;
+        m_number = NextSlipNumber(m_w.session, m_ctx.StoreCode, m_ctx.WorkDate, &found);
+        return ok;
+    }
+
+private:
+    const SessionContext& context()
+    {
+        m_ctx.StoreCode = m_w.postStore;
+        m_ctx.WorkDate = m_w.postDate;
+        m_ctx.ClosingDate = QStringLiteral("20000101");
+        return m_ctx;
+    }
+
+    World& m_w;
+    const SaleSlip& m_slip;
+    SessionContext m_ctx;
+    SalePosting m_posting;
+    QString m_number;
+    int m_posted = 0;
+};
+
 void BM_Posting20_BareInserts(benchmark::State& state)
 {
     World& w = *g_world;
     const SaleSlip slip = twentyLines(w);
-    Statement shape(w.session, SaleInsertSql(w.session.dialect().nowExpr()));
-    QSqlQuery ins(w.session.database());
-    ins.prepare(shape.positionalSql());
-    QSqlQuery next(w.session.database());
-    next.setForwardOnly(true);
-    next.prepare(QStringLiteral("SELECT MAX(판매번호) FROM 영업판매 WHERE 판매일자 = ? AND 매장코드 = ?"));
-    int slipNo = 0;
-    for (auto _ : state) {
-        ++slipNo;
-        w.session.database().transaction();
-        for (int row = 1; row <= 20; ++row) {
-            const QStringList& names = shape.parameterNames();
-            for (int i = 0; i < names.size(); ++i) {
-                const QString& n = names[i];
-                QVariant v;
-                if (n == QStringLiteral("P_판매일자"))
-                    v = w.floorDate;
-                else if (n == QStringLiteral("P_매장코드"))
-                    v = w.floorStore;
-                else if (n == QStringLiteral("P_판매번호"))
-                    v = QStringLiteral("%1").arg(slipNo % 10000, 4, 10, QLatin1Char('0'));
-                else if (n == QStringLiteral("P_판매연번"))
-                    v = QStringLiteral("%1").arg(row, 4, 10, QLatin1Char('0'));
-                else if (n == QStringLiteral("P_품번"))
-                    v = slip.cell(row, SaleSlip::Style);
-                else
-                    v = QStringLiteral("1");
-                ins.bindValue(i, v);
-            }
-            if (!ins.exec())
-                state.SkipWithError("bare insert failed");
-        }
-        w.session.database().commit();
-        next.bindValue(0, w.floorDate);
-        next.bindValue(1, w.floorStore);
-        next.exec();
-        next.next();
-        if (slipNo % 9999 == 0) {
-            state.PauseTiming();
-            clearRows(w, w.floorStore, w.floorDate);
-            state.ResumeTiming();
-        }
-    }
-    clearRows(w, w.floorStore, w.floorDate);
+    BareInserts bare(w, slip);
+    for (auto _ : state)
+        if (!bare.run())
+            state.SkipWithError("bare insert failed");
 }
 
 void BM_Posting20_SalePosting(benchmark::State& state)
 {
     World& w = *g_world;
     const SaleSlip slip = twentyLines(w);
-    SessionContext ctx = w.context;
-    ctx.StoreCode = w.postStore;
-    ctx.WorkDate = w.postDate;
-    ctx.ClosingDate = QStringLiteral("20000101");
-    SalePosting posting(w.session, ctx, w.messages);
-    bool ok = false;
-    QString number = NextSlipNumber(w.session, ctx.StoreCode, ctx.WorkDate, &ok);
-    int posted = 0;
-    for (auto _ : state) {
-        if (posting.post(slip, QString(), &number) != SalePosting::Result::Posted)
+    ProgramPosting posting(w, slip);
+    for (auto _ : state)
+        if (!posting.run())
             state.SkipWithError("posting failed");
-        number = NextSlipNumber(w.session, ctx.StoreCode, ctx.WorkDate, &ok);
-        if (++posted % 9999 == 0) {
-            state.PauseTiming();
-            clearRows(w, w.postStore, w.postDate);
-            number = QStringLiteral("0001");
-            state.ResumeTiming();
+}
+
+// Posting and its floor alternate slip by slip in one loop, so that the ratio
+// does not depend on what the machine or the server did between two separate
+// benchmarks (checkpoints, autovacuum, another program).
+void BM_Posting20_PairedRatio(benchmark::State& state)
+{
+    World& w = *g_world;
+    const SaleSlip slip = twentyLines(w);
+    BareInserts bare(w, slip);
+    ProgramPosting posting(w, slip);
+    qint64 floorNs = 0;
+    qint64 postNs = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        const bool bareOk = bare.run();
+        floorNs += t.nsecsElapsed();
+        t.start();
+        const bool postOk = posting.run();
+        postNs += t.nsecsElapsed();
+        if (!bareOk || !postOk) {
+            state.SkipWithError("a posting failed");
+            break;
         }
     }
-    clearRows(w, w.postStore, w.postDate);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["floor_us"] = static_cast<double>(floorNs) / n / 1e3;
+    state.counters["post_us"] = static_cast<double>(postNs) / n / 1e3;
+    state.counters["ratio"] = floorNs > 0 ? static_cast<double>(postNs) / static_cast<double>(floorNs) : 0;
 }
 
 } // namespace
@@ -275,6 +348,7 @@ BENCHMARK(BM_ItemEntry_PairedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_ItemEntry_ScanToLineWritten)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_Posting20_BareInserts)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_Posting20_SalePosting)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_Posting20_PairedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
@@ -318,8 +392,6 @@ int main(int argc, char** argv)
     reporter.printRatio("item entry: scan to line written / two selects",
                         "BM_ItemEntry_ScanToLineWritten/min_time:1.000",
                         "BM_ItemEntry_TwoBareSelects/min_time:1.000");
-    reporter.printRatio("posting a 20-line slip / bare inserts", "BM_Posting20_SalePosting/min_time:1.000",
-                        "BM_Posting20_BareInserts/min_time:1.000");
     world.form.reset();
     return world.messages.errors == 0 ? 0 : 1;
 }

@@ -68,10 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
 class MessagesTest : public ScreenTest
 {
 protected:
-    // Head office's login: these tests write company-wide rows or several
-    // stores' rows through one session.
-    QString loginStore() const override { return QString(); }
-
     void SetUp() override
     {
         ScreenTest::SetUp();
@@ -94,7 +90,7 @@ protected:
     // `state`: "0" as written, "9" once the recipient removed it from its inbox.
     QStringList stored(const MessageKey& key, const char* state = "0")
     {
-        Statement st(session(),
+        Statement st(adminSession(),
                      QStringLiteral("SELECT 순번, 전송내용, 상태 FROM 메세지자료 WHERE 매장코드 = :s "
                                     "AND 전송구분 = '1' AND 전송일자 = :d AND 전송매장 = :r ORDER BY 순번"));
         st.bindText(QStringLiteral("s"), key.sender);
@@ -331,8 +327,8 @@ TEST_F(MessagesTest, OneStoreSendsByKeysAndTheOtherReadsAndDeletes)
     EXPECT_EQ(stored(kToA1002),
               (QStringList{"1:SIZE 100 TWO PCS", "2:가나다라마바사아자차카타파하가나다라마바", "3:"}));
 
-    // Signed on as the other store.
-    context().StoreCode = QStringLiteral("A1002");
+    // Signed on as the other store, under its own login.
+    signOnAs(QStringLiteral("A1002"));
     context().WorkDate = QStringLiteral("20261210");
     addMessage("C0000", "20261212", "A1002", {"본사 알림"});
     messages().clear();

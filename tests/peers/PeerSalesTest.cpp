@@ -92,10 +92,6 @@ TEST(AmountRows, EveryNonZeroCellInGridOrderAndBlankRowsSkipped)
 class PeerSalesDb : public PeersTest
 {
 protected:
-    // Head office's login: these tests write company-wide rows or several
-    // stores' rows through one session.
-    QString loginStore() const override { return QString(); }
-
     PeerSalesStore store() { return PeerSalesStore(session(), messages(), QStringLiteral("A1001")); }
 };
 
@@ -201,7 +197,7 @@ TEST_F(PeerSalesDb, TwoCountersSavingOneDateTheLaterWinsWhole)
     std::atomic<bool> done{false};
     SaveOutcome outcome = SaveOutcome::Failed;
     QStringList secondMessages;
-    const DbConfig config = database().config();
+    const DbConfig config = storeConfig(loginStore());
     std::thread counter2([&] {
         // A connection belongs to the thread that opened it.
         Session s;

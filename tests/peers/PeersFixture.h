@@ -47,7 +47,7 @@ protected:
     // "brand type amount enteredBy" per stored row of the store's date.
     QStringList storedDay(const QString& date, const QString& store)
     {
-        pos::db::Statement st(session(),
+        pos::db::Statement st(adminSession(),
                               QStringLiteral("SELECT 동업계브랜드, 판매구분, 매출금액, 입력사번 "
                                              "FROM 영업타사일매출 WHERE 판매일자 = :d AND 매장코드 = :s "
                                              "ORDER BY 동업계브랜드, 판매구분"));
@@ -63,8 +63,8 @@ protected:
     // "code name" per followed brand of the store.
     QStringList followed(const QString& store)
     {
-        pos::db::Statement st(session(), QStringLiteral("SELECT 동업계코드, 동업계명 FROM 동업계코드 "
-                                                        "WHERE 매장코드 = :s ORDER BY 동업계코드"));
+        pos::db::Statement st(adminSession(), QStringLiteral("SELECT 동업계코드, 동업계명 FROM 동업계코드 "
+                                                             "WHERE 매장코드 = :s ORDER BY 동업계코드"));
         st.bindText(QStringLiteral("s"), store);
         EXPECT_TRUE(st.open()) << st.lastError().toStdString();
         QStringList out;

@@ -41,7 +41,9 @@ protected:
         DbTest::SetUp();
         QString error;
         ASSERT_TRUE(FillDemoData(adminSession(), QDate::currentDate(), &error)) << error.toStdString();
-        m_settings.db = database().config();
+        // The program signs on as a counter does: on PostgreSQL with the
+        // store's own login.
+        m_settings.db = storeConfig(QStringLiteral("A1002"));
         m_settings.db.createIfMissing = false; // as the program's own settings are
         m_settings.traceFolder = m_traceDir.path();
     }

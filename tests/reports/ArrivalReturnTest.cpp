@@ -15,10 +15,6 @@ const QString kA = QStringLiteral("A1001");
 class ArrivalReturnTest : public MovementTest
 {
 protected:
-    // Head office's login: these tests write company-wide rows or several
-    // stores' rows through one session.
-    QString loginStore() const override { return QString(); }
-
     void loadMonth()
     {
         partners();
@@ -46,7 +42,11 @@ protected:
         ReportParams params;
         params.storeCode = store;
         params.date = date;
-        const ReportOutcome outcome = report.build(session(), params, sheet);
+        // Each store reads its sheets under its own login.
+        std::unique_ptr<pos::db::Session> other;
+        if (store != loginStore())
+            other = openStoreSession(store);
+        const ReportOutcome outcome = report.build(other ? *other : session(), params, sheet);
         EXPECT_TRUE(outcome.ok()) << outcome.error.toStdString();
         return sheet;
     }

@@ -20,24 +20,34 @@ DiscountInput input(const char* start, const char* end, const char* rate = "10",
 class Discounts : public ScreenTest
 {
 protected:
-    // Head office's login: these tests write company-wide rows or several
-    // stores' rows through one session.
-    QString loginStore() const override { return QString(); }
-
     DiscountPeriods& periods()
     {
         if (!m_periods)
             m_periods = std::make_unique<DiscountPeriods>(session(), messages());
         return *m_periods;
     }
+    // Another store's periods, kept under that store's own login.
+    DiscountPeriods& periodsOf(const QString& store)
+    {
+        if (store == loginStore() || !isPostgres())
+            return periods();
+        if (!m_otherPeriods) {
+            m_otherSession = openStoreSession(store);
+            m_otherPeriods = std::make_unique<DiscountPeriods>(*m_otherSession, messages());
+        }
+        return *m_otherPeriods;
+    }
     std::unique_ptr<DiscountPeriods> m_periods;
+    std::unique_ptr<pos::db::Session> m_otherSession;
+    std::unique_ptr<DiscountPeriods> m_otherPeriods;
 };
 
 TEST_F(Discounts, ASameStartDateReplacesTheOtherDatesAdd)
 {
     ASSERT_EQ(periods().registerPeriod(QStringLiteral("A1001"), input("20261201", "20261215")),
               DiscountPeriods::Result::Done);
-    ASSERT_EQ(periods().registerPeriod(QStringLiteral("A1002"), input("20261201", "20261210")),
+    ASSERT_EQ(periodsOf(QStringLiteral("A1002"))
+                  .registerPeriod(QStringLiteral("A1002"), input("20261201", "20261210")),
               DiscountPeriods::Result::Done);
     ASSERT_EQ(periods().registerPeriod(QStringLiteral("A1001"), input("20261201", "20261231", "30", "15")),
               DiscountPeriods::Result::Done);
@@ -56,7 +66,8 @@ TEST_F(Discounts, ASameStartDateReplacesTheOtherDatesAdd)
     EXPECT_EQ(list[1].rate, 0);
     EXPECT_EQ(list[1].commissionRate, 100);
     DiscountPeriod other;
-    ASSERT_TRUE(periods().find(QStringLiteral("A1002"), QStringLiteral("20261201"), &other));
+    ASSERT_TRUE(
+        periodsOf(QStringLiteral("A1002")).find(QStringLiteral("A1002"), QStringLiteral("20261201"), &other));
     EXPECT_EQ(other.end, QStringLiteral("20261210"));
 }
 
@@ -106,7 +117,8 @@ TEST_F(Discounts, ARefusedInsertKeepsTheOldPeriod)
 {
     insertRow(QStringLiteral("할인정보"), {"매장코드", "시작일자", "종료일자", "할인명", "할인율"},
               {"A1001", "20261201", "20261215", "가을 세일", 10});
-    ASSERT_EQ(periods().registerPeriod(QStringLiteral("A1002"), input("20261203", "20261215")),
+    ASSERT_EQ(periodsOf(QStringLiteral("A1002"))
+                  .registerPeriod(QStringLiteral("A1002"), input("20261203", "20261215")),
               DiscountPeriods::Result::Done);
     // Head office allows one period of a name: A1001's new period collides with A1002's.
     execSql(QStringLiteral("CREATE UNIQUE INDEX ix_test_discount_name ON 할인정보 (할인명)"));
@@ -124,7 +136,8 @@ TEST_F(Discounts, RemoveTakesOnlyThatStartDateOfThatStore)
 {
     for (const char* store : {"A1001", "A1002"})
         for (const char* start : {"20261201", "20261210"})
-            ASSERT_EQ(periods().registerPeriod(QString::fromLatin1(store), input(start, "20261231")),
+            ASSERT_EQ(periodsOf(QString::fromLatin1(store))
+                          .registerPeriod(QString::fromLatin1(store), input(start, "20261231")),
                       DiscountPeriods::Result::Done);
     EXPECT_EQ(periods().remove(QStringLiteral("A1001"), QStringLiteral("20261201")),
               DiscountPeriods::Result::Done);

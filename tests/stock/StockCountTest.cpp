@@ -507,7 +507,7 @@ TEST_F(StockCount, CountersSavingTheSameNewNumberAtOnceKeepTheirLinesApart)
     // under the same proposed number at the same moment, several times.
     if (!isPostgres())
         GTEST_SKIP() << "SQLite takes one writer at a time and makes the other wait out its busy timeout";
-    const DbConfig config = database().config();
+    const DbConfig config = storeConfig(loginStore());
     const SessionContext ctx = context();
     for (int round = 0; round < 3; ++round) {
         const QString number = QStringLiteral("%1").arg(round * 10 + 1, 4, 10, QLatin1Char('0'));

@@ -311,12 +311,13 @@ TEST_P(TransferNumberConflict, BothSlipsAreStoredUnderTheirOwnNumbers)
 {
     const ConflictCase& c = GetParam();
     const TransferLine line = book("A1002");
-    const DbConfig config = database().config();
     const SessionContext base = context();
     std::atomic<int> done{0};
     std::array<QString, 2> boxes;
+    const DbConfig configs[2] = {storeConfig(QStringLiteral("A1001")),
+                                 storeConfig(QString::fromUtf8(c.secondSender))};
     auto counter = [&](int i, QString sender) {
-        Counter k(config, base, sender);
+        Counter k(configs[i], base, sender);
         if (!k.connected)
             return;
         TransferSlipStore s(*k.services);
@@ -375,14 +376,15 @@ TEST_P(TransferReceiptRace, ExactlyOneWins)
         }
         ASSERT_EQ(receiverLines.size(), 2);
 
-        const DbConfig config = database().config();
+        const DbConfig senderConfig = storeConfig(QStringLiteral("A1001"));
+        const DbConfig receiverConfig = storeConfig(QStringLiteral("A1002"));
         const SessionContext base = context();
         CommandOutcome senderOutcome = CommandOutcome::Failed;
         CommandOutcome receiverOutcome = CommandOutcome::Failed;
         QString senderBox, receiverBox;
         hold();
         std::thread sender([&]() {
-            Counter k(config, base, "A1001");
+            Counter k(senderConfig, base, "A1001");
             TransferSlipStore s(*k.services);
             QString number;
             senderOutcome = GetParam().senderSaves
@@ -391,7 +393,7 @@ TEST_P(TransferReceiptRace, ExactlyOneWins)
             senderBox = k.messages.last().text;
         });
         std::thread receiver([&]() {
-            Counter k(config, base, "A1002");
+            Counter k(receiverConfig, base, "A1002");
             TransferReceiptStore r(*k.services);
             receiverOutcome = r.registerReceipt(receiverLines, "20261216");
             receiverBox = k.messages.texts().join("|");
