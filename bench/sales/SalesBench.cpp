@@ -291,24 +291,24 @@ private:
     int m_posted = 0;
 };
 
-void BM_Posting20_BareInserts(benchmark::State& state)
+// One of the two alone, for its absolute time per slip.
+template <class Posting> void PostingAlone(benchmark::State& state)
 {
     World& w = *g_world;
     const SaleSlip slip = twentyLines(w);
-    BareInserts bare(w, slip);
-    for (auto _ : state)
-        if (!bare.run())
-            state.SkipWithError("bare insert failed");
-}
-
-void BM_Posting20_SalePosting(benchmark::State& state)
-{
-    World& w = *g_world;
-    const SaleSlip slip = twentyLines(w);
-    ProgramPosting posting(w, slip);
+    Posting posting(w, slip);
     for (auto _ : state)
         if (!posting.run())
             state.SkipWithError("posting failed");
+}
+
+void BM_Posting20_BareInserts(benchmark::State& state)
+{
+    PostingAlone<BareInserts>(state);
+}
+void BM_Posting20_SalePosting(benchmark::State& state)
+{
+    PostingAlone<ProgramPosting>(state);
 }
 
 // Posting and its floor alternate slip by slip in one loop, so that the ratio
