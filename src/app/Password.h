@@ -4,6 +4,10 @@
 
 namespace pos::app {
 
+// The longest password the sign-on dialog's password box takes. A longer one
+// could be stored but never typed there again.
+inline constexpr int kPasswordMaxLength = 20;
+
 // Store passwords are kept as Argon2id hashes (libsodium's encoded form,
 // "$argon2id$..."). A stored value that is not such a hash is a password
 // head office wrote in the clear; it still signs on and is replaced by its

@@ -49,7 +49,7 @@ TPOS0000SForm::TPOS0000SForm(Session& session, SessionContext& context, Messages
     m_id->setMaxLength(10);
     m_password->setObjectName(QStringLiteral("passwordBox"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(20);
+    m_password->setMaxLength(kPasswordMaxLength);
     m_date->setObjectName(QStringLiteral("dateBox"));
     m_date->setCheckOnLeave(&m_messages);
 
@@ -118,21 +118,37 @@ void TPOS0000SForm::prepare()
     m_failures = 0;
     m_signedOn = false;
 
+    QString error;
+    if (!readClosingDate(&error) && !error.isEmpty())
+        m_messages.error(error, QStringLiteral("오류"));
+    m_build->setText(QString::fromUtf8(kBuildLabel));
+}
+
+bool TPOS0000SForm::readClosingDate(QString* error)
+{
+    error->clear();
+    m_closingDate.clear();
+    m_context.ClosingDate.clear();
     Statement period(m_session, QStringLiteral("SELECT 기간 FROM 등록제한"));
     if (!period.open()) {
-        m_messages.error(period.lastError(), QStringLiteral("오류"));
-    } else {
-        Statement closing(m_session,
-                          d.serverDateMinusDaysSelect(QStringLiteral("p_기간"), QStringLiteral("마감일자")));
-        closing.bindInt(QStringLiteral("p_기간"), period.integer(0));
-        if (closing.open()) {
-            m_closingDate = closing.text(QStringLiteral("마감일자"));
-            m_context.ClosingDate = m_closingDate;
-        } else {
-            m_messages.error(closing.lastError(), QStringLiteral("오류"));
-        }
+        *error = period.lastError();
+        return false;
     }
-    m_build->setText(QString::fromUtf8(kBuildLabel));
+    if (period.eof() || period.isNull(QStringLiteral("기간")))
+        return false;
+    Statement closing(m_session, m_session.dialect().serverDateMinusDaysSelect(QStringLiteral("p_기간"),
+                                                                               QStringLiteral("마감일자")));
+    closing.bindInt(QStringLiteral("p_기간"), period.integer(0));
+    if (!closing.open()) {
+        *error = closing.lastError();
+        return false;
+    }
+    const QString date = closing.text(QStringLiteral("마감일자"));
+    if (date.size() != 8)
+        return false;
+    m_closingDate = date;
+    m_context.ClosingDate = date;
+    return true;
 }
 
 bool TPOS0000SForm::checkDatabase(const QString& id)
@@ -215,6 +231,16 @@ void TPOS0000SForm::ok()
     }
     if (!checkDatabase(id))
         return;
+    // Read again when showing the dialog could not: the server may be back.
+    QString error;
+    if (m_closingDate.isEmpty() && !readClosingDate(&error)) {
+        m_messages.error(
+            QStringLiteral("등록제한 기간을 읽지 못해 로그인할 수 없습니다. 본사에 문의하십시오.%1")
+                .arg(error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error)),
+            QStringLiteral("오류"));
+        m_id->setFocus();
+        return;
+    }
     if (checkPassword(id, password)) {
         m_context.StoreCode = id;
         m_context.WorkDate = date;

@@ -17,8 +17,9 @@ struct SessionContext;
 
 // The sign-on dialog: the store's id, its password and the processing date.
 // On success it sets StoreCode and WorkDate; it also computes ClosingDate
-// from the registration-limit period each time it is shown. Three wrong
-// passwords end the program.
+// from the registration-limit period each time it is shown; without a
+// readable period nobody signs on, since every date would pass the check.
+// Three wrong passwords end the program.
 class TPOS0000SForm : public QDialog
 {
     Q_OBJECT
@@ -48,6 +49,10 @@ private:
     // The database is up to date and the login may sign on for the store.
     bool checkDatabase(const QString& id);
     bool checkPassword(const QString& id, const QString& password);
+    // Computes ClosingDate from the registration-limit period. False when the
+    // period cannot be read (a database error, no row, no value): *error
+    // holds the database's message, if any.
+    bool readClosingDate(QString* error);
 
     db::Session& m_session;
     SessionContext& m_context;

@@ -452,8 +452,17 @@ CustomerRegistry::Outcome CustomerRegistry::remove(const QString& code)
     }
     Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
     del.bindText(QStringLiteral("p_고객코드"), code.trimmed());
-    if (!del.exec() || !m_session.commit()) {
-        m_lastError = del.lastError().isEmpty() ? m_session.lastError() : del.lastError();
+    if (!del.exec()) {
+        m_lastError = del.lastError();
+        m_session.rollback();
+        return Outcome::Failed;
+    }
+    if (del.rowsAffected() == 0) {
+        m_session.rollback();
+        return Outcome::NotFound;
+    }
+    if (!m_session.commit()) {
+        m_lastError = m_session.lastError();
         m_session.rollback();
         return Outcome::Failed;
     }

@@ -122,6 +122,7 @@ public:
     {
         Done,
         Exhausted, // no serial left for a new code
+        NotFound,  // no customer of that code to delete: nothing was written
         Failed,    // database error: see lastError()
     };
 
@@ -148,7 +149,8 @@ public:
     // meanwhile, it takes the next free serial, and *savedCode tells which
     // code it got. 포인트 and 대도시도 return to their defaults.
     Outcome save(const CustomerRecord& customer, bool isNew, const QString& operatorId, QString* savedCode);
-    // Deletes a customer in one transaction.
+    // Deletes a customer in one transaction; NotFound when no row of that
+    // code is stored (another counter deleted it first, or it was never saved).
     Outcome remove(const QString& code);
 
     const QString& lastError() const { return m_lastError; }

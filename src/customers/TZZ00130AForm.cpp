@@ -598,6 +598,7 @@ void TZZ00130AForm::newCode()
                                                  "없습니다......"),
                                   QStringLiteral("오류"));
         return;
+    case CustomerRegistry::Outcome::NotFound: // not an outcome of nextCode
     case CustomerRegistry::Outcome::Failed:
         readError(m_registry.lastError());
         return;
@@ -648,6 +649,7 @@ void TZZ00130AForm::registerCustomer()
                                                  "없습니다......"),
                                   QStringLiteral("오류"));
         return;
+    case CustomerRegistry::Outcome::NotFound: // not an outcome of save
     case CustomerRegistry::Outcome::Failed:
         failWrite(QStringLiteral("[공통고객정보] 등록이 취소되었습니다......"));
         return;
@@ -673,16 +675,26 @@ void TZZ00130AForm::deleteCustomer()
     }
     if (!m_services.messages.ask(QStringLiteral(" 정말 삭제하시겠습니까?"), QStringLiteral("확인")))
         return;
-    if (m_registry.remove(code) != CustomerRegistry::Outcome::Done) {
+    const CustomerRegistry::Outcome outcome = m_registry.remove(code);
+    if (outcome == CustomerRegistry::Outcome::Failed || outcome == CustomerRegistry::Outcome::Exhausted) {
         failWrite(QStringLiteral("[공통고객정보] 삭제가 취소되었습니다......"));
         return;
     }
+    // Either way the list shows what is stored now.
     loadList();
     if (m_entries.isEmpty())
         clearBoxes();
     else
         moveToCode(m_entries.first().record.code);
-    m_services.messages.plain(QStringLiteral("[공통고객정보] 삭제되었습니다......"), QStringLiteral("확인"));
+    if (outcome == CustomerRegistry::Outcome::NotFound)
+        m_services.messages.warning(
+            QStringLiteral("[공통고객정보] 고객코드 %1 은(는) 저장되어 있지 않습니다. "
+                           "다른 단말기에서 이미 삭제되었거나 등록되지 않은 고객입니다.")
+                .arg(code),
+            QStringLiteral("확인"));
+    else
+        m_services.messages.plain(QStringLiteral("[공통고객정보] 삭제되었습니다......"),
+                                  QStringLiteral("확인"));
     m_newCode->setFocus(Qt::OtherFocusReason);
 }
 

@@ -887,7 +887,8 @@ void TPOS0000MForm::togglePeriodPanel()
         m_messages.error(st.lastError(), QStringLiteral("오류"));
         return;
     }
-    m_periodBox->setText(st.decimal(0).format(QStringLiteral("#,0")));
+    // No row: the box stays empty rather than showing a period nobody set.
+    m_periodBox->setText(st.eof() ? QString() : st.decimal(0).format(QStringLiteral("#,0")));
 }
 
 void TPOS0000MForm::registerPeriod()
@@ -911,7 +912,19 @@ void TPOS0000MForm::registerPeriod()
     }
     Statement st(m_session, QStringLiteral("UPDATE 등록제한 SET 기간 = :p_기간"));
     st.bindInt(QStringLiteral("p_기간"), days.truncated());
-    if (!st.exec() || !m_session.commit()) {
+    if (!st.exec()) {
+        RecoverFromWriteError(m_session, m_messages, QStringLiteral(" 등록제한입력오류....."));
+        return;
+    }
+    if (st.rowsAffected() == 0) {
+        // Without a row there is no period to change, and sign-on refuses
+        // every store until head office stores one.
+        m_session.rollback();
+        m_messages.warning(QStringLiteral("등록제한 자료가 없어 기간을 변경하지 못했습니다."),
+                           QStringLiteral("등록불가"));
+        return;
+    }
+    if (!m_session.commit()) {
         RecoverFromWriteError(m_session, m_messages, QStringLiteral(" 등록제한입력오류....."));
         return;
     }

@@ -33,7 +33,6 @@ const QList<SettingRow>& EditedSettingRows()
         {QStringLiteral("08"), QStringLiteral("제품코드2")},
         {QStringLiteral("09"), QStringLiteral("제품코드3")},
         {QStringLiteral("10"), QStringLiteral("통신방법")},
-        {QStringLiteral("PS"), QStringLiteral("PASSWORD")},
     };
     return rows;
 }
@@ -80,7 +79,7 @@ EnvironmentSettings::Result EnvironmentSettings::save(const QString& store, cons
     for (int i = 0; i < rows.size(); ++i)
         codes << QStringLiteral(":p_구분%1").arg(i);
     // Only the codes written again are deleted: head office's rows (such as
-    // '11', without which transfers out cannot open) stay.
+    // '11', without which transfers out cannot open) and the password stay.
     Statement remove(m_session,
                      QStringLiteral("DELETE FROM 환경설정 WHERE 매장코드 = :p_매장코드 AND 구분 IN (%1)")
                          .arg(codes.join(QStringLiteral(", "))));
@@ -119,24 +118,47 @@ bool EnvironmentSettings::checkPassword(const QString& store, const QString& typ
     return VerifyPassword(st.text(0), typed, &upgrade);
 }
 
-bool EnvironmentSettings::changePassword(const QString& store, const QString& password, QString* stored)
+EnvironmentSettings::Result EnvironmentSettings::changePassword(const QString& store, const QString& password)
 {
+    if (password.trimmed().isEmpty()) {
+        m_messages.warning(QStringLiteral("새 비밀번호를 입력하세요"), QStringLiteral("입력오류"));
+        return Result::Refused;
+    }
+    // The sign-on box takes no more than this: a longer password would lock
+    // the store out.
+    if (password.size() > kPasswordMaxLength) {
+        m_messages.warning(QStringLiteral("비밀번호는 %1자 이내로 입력하세요").arg(kPasswordMaxLength),
+                           QStringLiteral("입력오류"));
+        return Result::Refused;
+    }
     const QString hash = HashPassword(password);
     if (hash.isEmpty()) {
         m_messages.error(QStringLiteral("비밀번호를 암호화하지 못했습니다."), QStringLiteral("오류"));
-        return false;
+        return Result::Failed;
     }
     Statement st(
         m_session,
         QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_Pass WHERE 매장코드 = :p_ID AND 구분 = 'PS'"));
     st.bindText(QStringLiteral("p_Pass"), hash);
     st.bindText(QStringLiteral("p_ID"), store);
-    if (!m_session.begin() || !st.exec() || !m_session.commit()) {
+    if (!m_session.begin() || !st.exec()) {
         RecoverFromWriteError(m_session, m_messages, kSaveCancelled);
-        return false;
+        return Result::Failed;
     }
-    *stored = hash;
-    return true;
+    if (st.rowsAffected() == 0) {
+        // Head office removed the row (or never made it): there is no
+        // password to change, and making one here is head office's to decide.
+        m_session.rollback();
+        m_messages.warning(QStringLiteral("이 매장의 비밀번호 자료가 없어 비밀번호를 변경하지 못했습니다. "
+                                          "본사에 문의하십시오."),
+                           QStringLiteral("변경불가"));
+        return Result::NotFound;
+    }
+    if (!m_session.commit()) {
+        RecoverFromWriteError(m_session, m_messages, kSaveCancelled);
+        return Result::Failed;
+    }
+    return Result::Saved;
 }
 
 } // namespace pos::settings

@@ -18,8 +18,11 @@ struct SettingRow
     QString label;
 };
 
-// The rows the settings screen writes, in the order it writes them: '01' to
-// '10' and 'PS'. Other codes of the store (such as '11') are never touched.
+// The rows the settings screen's save writes, in the order it writes them:
+// '01' to '10'. Other codes of the store are never touched by the save: not
+// head office's (such as '11'), and not the password 'PS', which only the
+// password change writes, so that a save never puts back a password changed
+// meanwhile by head office or on another counter.
 const QList<SettingRow>& EditedSettingRows();
 
 // Setting values by code ("02" -> the store's name).
@@ -44,20 +47,21 @@ public:
     enum class Result
     {
         Saved,
-        Refused, // an input error was shown; nothing was written
-        Failed   // the database refused; rolled back and reconnected
+        Refused,  // an input error was shown; nothing was written
+        NotFound, // the row to change is not there (any more); the clerk was told
+        Failed    // the database refused; rolled back and reconnected
     };
     // Replaces the rows of EditedSettingRows() with `values` in one
-    // transaction. 'PS' is written as given: the stored value, never a
-    // typed password.
+    // transaction. A 'PS' value in `values` is ignored.
     Result save(const QString& store, const SettingValues& values);
 
     // True when `typed` is the store's current password. *error is set when
     // the check could not run (the message has been shown).
     bool checkPassword(const QString& store, const QString& typed, bool* error = nullptr);
-    // Stores the hash of `password` as the store's password; *stored gets
-    // the value now stored. Failed writes recover and return false.
-    bool changePassword(const QString& store, const QString& password, QString* stored);
+    // Stores the hash of `password` as the store's password. Refused with a
+    // message when it is empty or longer than the sign-on box takes; NotFound
+    // when the store has no password row to change.
+    Result changePassword(const QString& store, const QString& password);
 
 private:
     db::Session& m_session;

@@ -175,8 +175,6 @@ void TPOS1140MForm::load()
             box->setText(it.value());
         else if (it.key() == QLatin1String("10"))
             (it.value().toInt() == 1 ? m_dialUp : m_leasedLine)->setChecked(true);
-        else if (it.key() == QLatin1String("PS"))
-            m_storedPassword = it.value();
     }
 }
 
@@ -193,7 +191,6 @@ SettingValues TPOS1140MForm::screenValues() const
     v.insert(QStringLiteral("08"), m_productCode[1]->text());
     v.insert(QStringLiteral("09"), m_productCode[2]->text());
     v.insert(QStringLiteral("10"), QString::number(qMax(0, m_communication->checkedId())));
-    v.insert(QStringLiteral("PS"), m_storedPassword);
     return v;
 }
 
@@ -224,20 +221,30 @@ void TPOS1140MForm::confirmNewPassword()
     const QString password = m_newPassword->text();
     if (password != m_confirmPassword->text())
         return; // the clerk types the confirmation again
-    if (password.trimmed().isEmpty()) {
-        m_services.messages.warning(QStringLiteral("새 비밀번호를 입력하세요"), QStringLiteral("입력오류"));
+    switch (m_settings.changePassword(m_services.context.StoreCode, password)) {
+    case EnvironmentSettings::Result::Saved:
+        m_password->setText(password);
+        m_newPassword->clear();
+        m_confirmPassword->clear();
+        showNewPasswordBoxes(false);
+        m_productCode[0]->setFocus();
+        return;
+    case EnvironmentSettings::Result::Refused:
+        // The clerk types another new password.
+        m_newPassword->clear();
+        m_confirmPassword->clear();
         m_newPassword->setFocus();
         return;
-    }
-    QString stored;
-    if (!m_settings.changePassword(m_services.context.StoreCode, password, &stored))
+    case EnvironmentSettings::Result::NotFound:
+        m_password->clear();
+        m_newPassword->clear();
+        m_confirmPassword->clear();
+        showNewPasswordBoxes(false);
+        m_password->setFocus();
         return;
-    m_storedPassword = stored;
-    m_password->setText(password);
-    m_newPassword->clear();
-    m_confirmPassword->clear();
-    showNewPasswordBoxes(false);
-    m_productCode[0]->setFocus();
+    case EnvironmentSettings::Result::Failed:
+        return; // rolled back and told
+    }
 }
 
 bool TPOS1140MForm::eventFilter(QObject* watched, QEvent* event)

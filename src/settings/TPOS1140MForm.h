@@ -32,9 +32,6 @@ public:
     void checkPassword();
     void confirmNewPassword();
 
-    // The value kept for row 'PS' (what save writes back).
-    const QString& storedPassword() const { return m_storedPassword; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,7 +43,6 @@ private:
 
     app::AppServices& m_services;
     EnvironmentSettings m_settings;
-    QString m_storedPassword;
     app::UpperLineEdit* m_storeCode;
     app::UpperLineEdit* m_storeName;
     app::UpperLineEdit* m_address1;

@@ -278,7 +278,8 @@ void TPOS1050MForm::cancelReceipt()
         const int row = m_slipGrid->gridRow();
         if (row >= 1 && row <= m_slips.size()) {
             const IncomingSlip slip = m_slips[row - 1];
-            m_store.cancelReceipt(slip.date, slip.sender);
+            if (m_store.cancelReceipt(slip) == CommandOutcome::Cancelled)
+                return; // the clerk said no: the lists stay as they are
         }
     }
     refresh();

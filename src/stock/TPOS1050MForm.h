@@ -19,7 +19,8 @@ namespace pos::stock {
 // R/T 반입: the transfers other stores sent to this store. The slip list
 // shows a month's transfers still to be received (or already received); a
 // double-click lists a sending store's lines of that day, "등록" marks them
-// received on the receipt date and "삭제" takes a receipt back.
+// received on the receipt date and "삭제" takes the receipt of the selected
+// slip back, after asking.
 class TPOS1050MForm : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "stock/TransferReceipt.h"
 
 #include "app/AppServices.h"
+#include "app/RegistrationLimit.h"
+#include "db/Messages.h"
 #include "db/Statement.h"
 #include "db/WriteRecovery.h"
 
@@ -126,23 +128,14 @@ CommandOutcome TransferReceiptStore::registerReceipt(const QList<IncomingLine>& 
     Session& session = m_services.session;
     if (!session.begin())
         return fail();
-    // First every row of the sending store's day is locked in one statement,
-    // so that a delete or save the sending store runs at the same moment waits
-    // for this receipt (or this receipt for it) and the two never lock each
-    // other's rows crosswise.
-    Statement lock(session, QStringLiteral("UPDATE 영업수평이동 SET 인수증구분 = 인수증구분 "
-                                           "WHERE 발생일자 = :p_FMOVE AND 반출매장코드 = :p_FMAEJANG "
-                                           "AND 반입매장코드 = :p_TMAEJANG"));
+    // First every row of the sending store's day is locked.
     QStringList locked;
     for (const IncomingLine& l : lines) {
         const QString key = l.date + QLatin1Char('|') + l.sender;
         if (l.style.trimmed().isEmpty() || locked.contains(key))
             continue;
         locked << key;
-        lock.bindText(QStringLiteral("p_FMOVE"), l.date);
-        lock.bindText(QStringLiteral("p_FMAEJANG"), l.sender);
-        lock.bindText(QStringLiteral("p_TMAEJANG"), m_services.context.StoreCode);
-        if (!lock.exec())
+        if (!lockSendersDay(l.date, l.sender))
             return fail();
     }
     // Each line receives exactly its own row, only while it is still open and
@@ -183,20 +176,84 @@ CommandOutcome TransferReceiptStore::registerReceipt(const QList<IncomingLine>& 
     return CommandOutcome::Done;
 }
 
-CommandOutcome TransferReceiptStore::cancelReceipt(const QString& date, const QString& sender)
+bool TransferReceiptStore::lockSendersDay(const QString& date, const QString& sender)
+{
+    Statement lock(m_services.session,
+                   QStringLiteral("UPDATE 영업수평이동 SET 인수증구분 = 인수증구분 "
+                                  "WHERE 발생일자 = :p_FMOVE AND 반출매장코드 = :p_FMAEJANG "
+                                  "AND 반입매장코드 = :p_TMAEJANG"));
+    lock.bindText(QStringLiteral("p_FMOVE"), date);
+    lock.bindText(QStringLiteral("p_FMAEJANG"), sender);
+    lock.bindText(QStringLiteral("p_TMAEJANG"), m_services.context.StoreCode);
+    return lock.exec();
+}
+
+bool TransferReceiptStore::receivedLines(const IncomingSlip& slip, int* count, QString* earliest)
+{
+    Statement st(m_services.session,
+                 QStringLiteral("SELECT COUNT(*), MIN(COALESCE(반입일자, 발생일자)) FROM 영업수평이동 "
+                                "WHERE 발생일자 = :p_반출일자 AND 반출매장코드 = :p_반출매장 "
+                                "AND 반입매장코드 = :p_반입매장 AND 반출번호 = :p_반출번호 "
+                                "AND 인수증구분 = '1'"));
+    st.bindText(QStringLiteral("p_반출일자"), slip.date);
+    st.bindText(QStringLiteral("p_반출매장"), slip.sender);
+    st.bindText(QStringLiteral("p_반입매장"), m_services.context.StoreCode);
+    st.bindText(QStringLiteral("p_반출번호"), slip.number);
+    if (!st.open())
+        return false;
+    *count = static_cast<int>(st.integer(0));
+    *earliest = st.text(1);
+    return true;
+}
+
+CommandOutcome TransferReceiptStore::cancelReceipt(const IncomingSlip& slip)
 {
     Session& session = m_services.session;
-    if (!session.begin())
+    Messages& messages = m_services.messages;
+    const auto gone = [&messages] {
+        messages.warning(QStringLiteral("반입이 이미 취소된 전표입니다. 다시 조회 하십시요."),
+                         QStringLiteral("삭제 불가"));
+        return CommandOutcome::Refused;
+    };
+    // A receipt dated before the closing date stays, as a sale or a transfer
+    // out of that date does.
+    int received = 0;
+    QString earliest;
+    if (!receivedLines(slip, &received, &earliest))
         return fail();
+    if (received == 0)
+        return gone();
+    if (!CheckRegistrationLimit(earliest, m_services.context, messages))
+        return CommandOutcome::Refused;
+    if (!messages.ask(QStringLiteral("반출일자 %1 %2 전표번호 %3 의 반입을 취소하시겠습니까?")
+                          .arg(slip.date, slip.senderName, slip.number),
+                      QStringLiteral("삭제 여부")))
+        return CommandOutcome::Cancelled;
+
+    if (!session.begin() || !lockSendersDay(slip.date, slip.sender))
+        return fail();
+    // Read again under the lock: another counter may have cancelled the
+    // receipt, or cancelled and received it again on another date, while the
+    // question was open.
+    if (!receivedLines(slip, &received, &earliest))
+        return fail();
+    if (received == 0) {
+        session.rollback();
+        return gone();
+    }
+    if (!CheckRegistrationLimit(earliest, m_services.context, messages)) {
+        session.rollback();
+        return CommandOutcome::Refused;
+    }
     Statement update(session, QStringLiteral("UPDATE 영업수평이동 SET 인수증구분 = '0', 반입일자 = NULL "
                                              "WHERE 발생일자 = :p_반출일자 AND 반출매장코드 = :p_반출매장 "
-                                             "AND 반입매장코드 = :p_반입매장"));
-    update.bindText(QStringLiteral("p_반출일자"), date);
-    update.bindText(QStringLiteral("p_반출매장"), sender);
+                                             "AND 반입매장코드 = :p_반입매장 AND 반출번호 = :p_반출번호 "
+                                             "AND 인수증구분 = '1'"));
+    update.bindText(QStringLiteral("p_반출일자"), slip.date);
+    update.bindText(QStringLiteral("p_반출매장"), slip.sender);
     update.bindText(QStringLiteral("p_반입매장"), m_services.context.StoreCode);
-    if (!update.exec())
-        return fail();
-    if (!session.commit())
+    update.bindText(QStringLiteral("p_반출번호"), slip.number);
+    if (!update.exec() || !session.commit())
         return fail();
     return CommandOutcome::Done;
 }

@@ -70,11 +70,21 @@ public:
     // sending store changed or deleted a line meanwhile (or it was received
     // already), nothing is written and the clerk is told to list again.
     CommandOutcome registerReceipt(const QList<IncomingLine>& lines, const QString& receiptDate);
-    // Returns every line `sender` sent on `date` to not received.
-    CommandOutcome cancelReceipt(const QString& date, const QString& sender);
+    // Returns the lines of the one chosen slip to not received, after the
+    // clerk said yes, in one transaction. Refused when a line was received on
+    // a date before the closing date, or when the slip is no longer received
+    // (another counter cancelled it meanwhile).
+    CommandOutcome cancelReceipt(const IncomingSlip& slip);
 
 private:
     CommandOutcome fail();
+    // Locks every row the sending store sent the store on `date`, so that a
+    // save or delete of the sender and this store's receipt wait for each
+    // other instead of locking each other's rows crosswise.
+    bool lockSendersDay(const QString& date, const QString& sender);
+    // How many lines of the slip are received and the earliest date they were
+    // received on (the transfer date where a receipt date is missing).
+    bool receivedLines(const IncomingSlip& slip, int* count, QString* earliest);
 
     app::AppServices& m_services;
 };

@@ -38,6 +38,14 @@ protected:
 
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
+    // Store A1001's right password in another dialog.
+    static void attemptIn(TPOS0000SForm& dialog)
+    {
+        dialog.idBox()->setText(QStringLiteral("A1001"));
+        dialog.passwordBox()->setText(QStringLiteral("1111"));
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    }
+
     std::unique_ptr<TPOS0000SForm> m_dialog;
 };
 
@@ -129,6 +137,58 @@ TEST_F(SignOn, ClosingDateFollowsThePeriod)
     EXPECT_EQ(messages().last().text, QStringLiteral("등록제한기간입니다......"));
     EXPECT_EQ(messages().last().caption, QStringLiteral("Net Work Error"));
     EXPECT_TRUE(CheckRegistrationLimit(today(), context(), messages()));
+}
+
+// What sign-on finds in 등록제한 when the period cannot be read.
+struct UnreadableLimit
+{
+    const char* name;
+    const char* sql; // run by head office before the dialog shows
+};
+
+class SignOnWithoutLimit : public SignOn, public ::testing::WithParamInterface<UnreadableLimit>
+{
+};
+
+TEST_P(SignOnWithoutLimit, RefusesTheSignOnAndSaysWhy)
+{
+    execSql(QString::fromUtf8(GetParam().sql));
+    context() = SessionContext();
+    messages().clear();
+    TPOS0000SForm dialog(session(), context(), messages());
+    dialog.show();
+    attemptIn(dialog);
+    EXPECT_FALSE(dialog.signedOn());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(context().WorkDate.isEmpty());
+    EXPECT_TRUE(context().ClosingDate.isEmpty());
+    EXPECT_EQ(dialog.failures(), 0); // the password was never the problem
+    EXPECT_TRUE(messages().last().text.startsWith(
+        QStringLiteral("등록제한 기간을 읽지 못해 로그인할 수 없습니다. 본사에 문의하십시오.")))
+        << messages().last().text.toStdString();
+    EXPECT_EQ(messages().last().caption, QStringLiteral("오류"));
+    EXPECT_EQ(messages().last().kind, QStringLiteral("error"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignOnWithoutLimit,
+                         ::testing::Values(UnreadableLimit{"NoRow", "DELETE FROM 등록제한"},
+                                           UnreadableLimit{"NoPeriod", "UPDATE 등록제한 SET 기간 = NULL"},
+                                           UnreadableLimit{"NoTable", "DROP TABLE 등록제한"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SignOn, APeriodStoredAfterTheDialogShowedIsReadAtOk)
+{
+    execSql(QStringLiteral("DELETE FROM 등록제한"));
+    TPOS0000SForm dialog(session(), context(), messages());
+    dialog.show();
+    attemptIn(dialog);
+    ASSERT_FALSE(dialog.signedOn());
+    // Head office stores the period; the clerk presses OK again.
+    insertRow(QStringLiteral("등록제한"), {"기간"}, {3});
+    attemptIn(dialog);
+    EXPECT_TRUE(dialog.signedOn());
+    EXPECT_EQ(context().ClosingDate, QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(dialog.closingDate(), context().ClosingDate);
 }
 
 } // namespace

@@ -216,6 +216,19 @@ TEST_F(CustomerRegistryTest, DeleteRemovesOnlyThatCustomer)
     EXPECT_EQ(column(QStringLiteral("A1001-0002"), QStringLiteral("성명")), QStringLiteral("김서연"));
 }
 
+TEST_F(CustomerRegistryTest, DeletingACustomerNoLongerStoredIsNotFound)
+{
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"));
+    addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("김서연"));
+    CustomerRegistry registry(session(), QStringLiteral("A1001"));
+    ASSERT_EQ(registry.remove(QStringLiteral("A1001-0001")), CustomerRegistry::Outcome::Done);
+    // A second counter still shows the customer, or a new code was never saved.
+    EXPECT_EQ(registry.remove(QStringLiteral("A1001-0001")), CustomerRegistry::Outcome::NotFound);
+    EXPECT_EQ(registry.remove(QStringLiteral("A1001-0003")), CustomerRegistry::Outcome::NotFound);
+    EXPECT_FALSE(session().inTransaction());
+    EXPECT_EQ(count(QStringLiteral("공통고객정보")), 1);
+}
+
 TEST_F(CustomerRegistryTest, PostcodeLookUps)
 {
     CustomerRegistry registry(session(), QStringLiteral("A1001"));

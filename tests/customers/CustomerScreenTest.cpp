@@ -232,6 +232,25 @@ TEST_F(CustomerScreen, DeleteAsksFirst)
     EXPECT_EQ(text("customerCode"), QStringLiteral("A1001-0002"));
 }
 
+TEST_F(CustomerScreen, DeletingACustomerAnotherCounterDeletedSaysSo)
+{
+    addTwoCustomers();
+    open();
+    ASSERT_EQ(text("customerCode"), QStringLiteral("A1001-0001"));
+    execSql(QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = 'A1001-0001'"));
+    messages().answer(true);
+    key(Qt::Key_F4);
+    EXPECT_EQ(
+        messages().texts(),
+        (QStringList{" 정말 삭제하시겠습니까?",
+                     "[공통고객정보] 고객코드 A1001-0001 은(는) 저장되어 있지 않습니다. 다른 단말기에서 "
+                     "이미 삭제되었거나 등록되지 않은 고객입니다."}));
+    EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
+    ASSERT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(text("customerCode"), QStringLiteral("A1001-0002"));
+    EXPECT_EQ(count(QStringLiteral("공통고객정보")), 2);
+}
+
 TEST_F(CustomerScreen, PostcodesFillAndEmptyTheAddress)
 {
     open();

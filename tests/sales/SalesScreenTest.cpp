@@ -316,4 +316,31 @@ TEST_F(SalesScreen, HiddenPanelChangesThePeriod)
     EXPECT_FALSE(find<QWidget>("periodPanel")->isVisible());
 }
 
+// The hidden panel as head office uses it: the owner's login on PostgreSQL.
+class OfficeSalesScreen : public SalesScreen
+{
+protected:
+    QString loginStore() const override { return QString(); }
+};
+
+TEST_F(OfficeSalesScreen, HiddenPanelWithoutALimitRowSaysNothingWasChanged)
+{
+    QTest::mouseClick(find<QWidget>("periodToggle"), Qt::LeftButton);
+    auto* box = find<QLineEdit>("periodBox");
+    EXPECT_TRUE(box->text().isEmpty());
+    box->setText(QStringLiteral("30"));
+    QTest::mouseClick(find<QPushButton>("periodRegister"), Qt::LeftButton);
+    EXPECT_EQ(messages().texts(), QStringList{"등록제한 자료가 없어 기간을 변경하지 못했습니다."});
+    EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
+    EXPECT_EQ(messages().last().caption, QStringLiteral("등록불가"));
+    EXPECT_EQ(count(QStringLiteral("등록제한")), 0);
+    EXPECT_FALSE(session().inTransaction());
+
+    // With the row there, the same click changes it.
+    insertRow(QStringLiteral("등록제한"), {"기간"}, {7});
+    QTest::mouseClick(find<QPushButton>("periodRegister"), Qt::LeftButton);
+    EXPECT_EQ(messages().last().text, QStringLiteral("정상처리되었습니다......"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 기간 FROM 등록제한")), QStringLiteral("30"));
+}
+
 } // namespace

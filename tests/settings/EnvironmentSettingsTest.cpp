@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<EnvironmentSettings> m_settings;
 };
 
-TEST_F(EnvironmentSettingsTest, SaveRewritesTheElevenRowsAndKeepsTheOthers)
+TEST_F(EnvironmentSettingsTest, SaveRewritesTheTenRowsAndKeepsTheOthers)
 {
     addSettings(QStringLiteral("A1001"), HashPassword(QStringLiteral("1111")));
     addSettings(QStringLiteral("A1002"), QStringLiteral("2222"));
@@ -53,16 +53,41 @@ TEST_F(EnvironmentSettingsTest, SaveRewritesTheElevenRowsAndKeepsTheOthers)
               QStringLiteral("제품코드2"));
 }
 
-TEST_F(EnvironmentSettingsTest, AStoreWithoutRowsGetsAllEleven)
+TEST_F(EnvironmentSettingsTest, AStoreWithoutRowsGetsTheTenSettingsButNoPassword)
 {
     SettingValues v = loaded();
     EXPECT_TRUE(v.isEmpty());
     v[QStringLiteral("01")] = QStringLiteral("A1001");
     v[QStringLiteral("10")] = QStringLiteral("0");
+    v[QStringLiteral("PS")] = QStringLiteral("1111"); // ignored: only the password change writes it
     ASSERT_EQ(settings().save(QStringLiteral("A1001"), v), EnvironmentSettings::Result::Saved);
-    EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 매장코드 = 'A1001'")), 11);
-    EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 매장코드 = 'A1001' AND 구분 = '11'")), 0);
+    EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 매장코드 = 'A1001'")), 10);
+    EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 매장코드 = 'A1001' AND 구분 IN ('11', 'PS')")), 0);
     EXPECT_EQ(setting(QStringLiteral("01")), QStringLiteral("A1001"));
+}
+
+TEST_F(EnvironmentSettingsTest, SaveLeavesAPasswordChangedMeanwhile)
+{
+    addSettings(QStringLiteral("A1001"), HashPassword(QStringLiteral("1111")));
+    SettingValues v = loaded();
+    v[QStringLiteral("02")] = QStringLiteral("롯데 본점 2층");
+
+    // Another counter of the store changes the password after this one loaded.
+    std::unique_ptr<pos::db::Session> other = openSecondSession();
+    ASSERT_EQ(EnvironmentSettings(*other, messages())
+                  .changePassword(QStringLiteral("A1001"), QStringLiteral("2222")),
+              EnvironmentSettings::Result::Saved);
+    ASSERT_EQ(settings().save(QStringLiteral("A1001"), v), EnvironmentSettings::Result::Saved);
+    EXPECT_TRUE(passwordIs(QStringLiteral("2222")));
+    EXPECT_FALSE(passwordIs(QStringLiteral("1111")));
+    EXPECT_EQ(setting(QStringLiteral("02")), QStringLiteral("롯데 본점 2층"));
+
+    // Head office sets a password in the clear; a save with the old screen keeps it.
+    execSql(QStringLiteral("UPDATE 환경설정 SET 설정값1 = 'HQ01' WHERE 매장코드 = 'A1001' AND 구분 = 'PS'"));
+    ASSERT_EQ(settings().save(QStringLiteral("A1001"), v), EnvironmentSettings::Result::Saved);
+    EXPECT_EQ(storedPassword(), QStringLiteral("HQ01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 설정명 FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'")),
+              QStringLiteral("PASSWORD"));
 }
 
 TEST_F(EnvironmentSettingsTest, ALayoutTheSalesScreenCannotReadIsRefused)
@@ -143,15 +168,74 @@ TEST_F(EnvironmentSettingsTest, TheChangeStoresAHashOfTheNewPasswordOnly)
 {
     addSettings(QStringLiteral("A1001"), QStringLiteral("1111"));
     addSettings(QStringLiteral("A1002"), QStringLiteral("2222"));
-    QString stored;
-    ASSERT_TRUE(settings().changePassword(QStringLiteral("A1001"), QStringLiteral("NEW7"), &stored));
-    EXPECT_EQ(storedPassword(), stored);
+    ASSERT_EQ(settings().changePassword(QStringLiteral("A1001"), QStringLiteral("NEW7")),
+              EnvironmentSettings::Result::Saved);
+    EXPECT_TRUE(messages().empty());
+    const QString stored = storedPassword();
     EXPECT_TRUE(IsPasswordHash(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("NEW7")));
     EXPECT_TRUE(passwordIs(QStringLiteral("NEW7")));
     EXPECT_FALSE(passwordIs(QStringLiteral("1111")));
     EXPECT_TRUE(settings().checkPassword(QStringLiteral("A1001"), QStringLiteral("NEW7")));
     EXPECT_EQ(setting(QStringLiteral("PS"), QStringLiteral("A1002")), QStringLiteral("2222"));
+}
+
+struct NewPasswordCase
+{
+    const char* name;
+    QString password;
+    EnvironmentSettings::Result result;
+    const char* message; // the warning shown, or nothing
+};
+
+class NewPassword : public EnvironmentSettingsTest, public ::testing::WithParamInterface<NewPasswordCase>
+{
+};
+
+TEST_P(NewPassword, IsStoredOnlyWhenTheSignOnBoxTakesIt)
+{
+    const NewPasswordCase& c = GetParam();
+    addSettings(QStringLiteral("A1001"), QStringLiteral("1111"));
+    EXPECT_EQ(settings().changePassword(QStringLiteral("A1001"), c.password), c.result);
+    if (c.result == EnvironmentSettings::Result::Saved) {
+        EXPECT_TRUE(messages().empty());
+        EXPECT_TRUE(passwordIs(c.password));
+    } else {
+        EXPECT_EQ(messages().texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(messages().last().caption, QStringLiteral("입력오류"));
+        EXPECT_EQ(storedPassword(), QStringLiteral("1111"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewPassword,
+    ::testing::Values(
+        NewPasswordCase{"Twenty", QString(20, QLatin1Char('A')), EnvironmentSettings::Result::Saved, ""},
+        NewPasswordCase{"TwentyHangul", QString(20, QChar(0xAC00)), EnvironmentSettings::Result::Saved, ""},
+        NewPasswordCase{"TwentyOne", QString(21, QLatin1Char('A')), EnvironmentSettings::Result::Refused,
+                        "비밀번호는 20자 이내로 입력하세요"},
+        NewPasswordCase{"Forty", QString(40, QLatin1Char('9')), EnvironmentSettings::Result::Refused,
+                        "비밀번호는 20자 이내로 입력하세요"},
+        NewPasswordCase{"Empty", QString(), EnvironmentSettings::Result::Refused, "새 비밀번호를 입력하세요"},
+        NewPasswordCase{"Blanks", QStringLiteral("   "), EnvironmentSettings::Result::Refused,
+                        "새 비밀번호를 입력하세요"}),
+    [](const ::testing::TestParamInfo<NewPasswordCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EnvironmentSettingsTest, AChangeWithoutAPasswordRowWritesNothingAndSaysSo)
+{
+    addSettings(QStringLiteral("A1001"), QStringLiteral("1111"));
+    addSettings(QStringLiteral("A1002"), QStringLiteral("2222"));
+    // Head office removed the store's password row.
+    execSql(QStringLiteral("DELETE FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'"));
+    EXPECT_EQ(settings().changePassword(QStringLiteral("A1001"), QStringLiteral("NEW7")),
+              EnvironmentSettings::Result::NotFound);
+    EXPECT_EQ(
+        messages().texts(),
+        QStringList{"이 매장의 비밀번호 자료가 없어 비밀번호를 변경하지 못했습니다. 본사에 문의하십시오."});
+    EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
+    EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 구분 = 'PS'")), 1);
+    EXPECT_EQ(setting(QStringLiteral("PS"), QStringLiteral("A1002")), QStringLiteral("2222"));
+    EXPECT_FALSE(session().inTransaction());
 }
 
 } // namespace

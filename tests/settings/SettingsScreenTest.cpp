@@ -113,9 +113,8 @@ TEST_F(SettingsScreen, PasswordChangeByKeysThenSaveKeepsTheNewHash)
     EXPECT_FALSE(box(f, "newPassword")->isVisible());
     EXPECT_FALSE(box(f, "confirmPassword")->isVisible());
     EXPECT_EQ(f.focused(), box(f, "productCode1"));
-    EXPECT_EQ(f->storedPassword(), storedPassword());
 
-    // Save writes the new hash back, never the old value or the typed text.
+    // Save leaves the new hash as it is.
     const QString hash = storedPassword();
     click(f, "saveButton");
     EXPECT_EQ(messages().last().text, QStringLiteral(" 저장이 완료 되었습니다....."));
@@ -156,6 +155,75 @@ TEST_F(SettingsScreen, SaveByKeysWritesTheScreenAndKeepsRowEleven)
     EXPECT_EQ(storedPassword(), QStringLiteral("1111"));
     EXPECT_EQ(setting(QStringLiteral("11")), QStringLiteral("1"));
     EXPECT_TRUE(f->isVisible()); // the screen stays open
+}
+
+TEST_F(SettingsScreen, SaveKeepsAPasswordChangedOnAnotherCounter)
+{
+    addSettings(QStringLiteral("A1001"), HashPassword(QStringLiteral("1111")));
+    Form f(services());
+    {
+        // The other counter's settings screen, on its own connection.
+        std::unique_ptr<pos::db::Session> other = openSecondSession();
+        AppServices elsewhere{*other, context(), messages(), services().settings, services().trace};
+        Form g(elsewhere);
+        changePassword(g, QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("2222"));
+    }
+    ASSERT_TRUE(passwordIs(QStringLiteral("2222")));
+    box(f, "storeName")->clear();
+    Type(box(f, "storeName"), QStringLiteral("롯데 잠실점"));
+    click(f, "saveButton");
+    EXPECT_EQ(messages().last().text, QStringLiteral(" 저장이 완료 되었습니다....."));
+    EXPECT_EQ(setting(QStringLiteral("02")), QStringLiteral("롯데 잠실점"));
+    EXPECT_TRUE(passwordIs(QStringLiteral("2222")));
+    EXPECT_FALSE(passwordIs(QStringLiteral("1111")));
+}
+
+TEST_F(SettingsScreen, APasswordRowGoneMeanwhileIsToldAndNotMade)
+{
+    addSettings(QStringLiteral("A1001"), QStringLiteral("1111"));
+    Form f(services());
+    TypeEnter(box(f, "password"), QStringLiteral("1111"));
+    ASSERT_TRUE(box(f, "newPassword")->isVisible());
+    execSql(QStringLiteral("DELETE FROM 환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'"));
+    TypeEnter(box(f, "newPassword"), QStringLiteral("NEW7"));
+    TypeEnter(box(f, "confirmPassword"), QStringLiteral("NEW7"));
+    EXPECT_EQ(
+        messages().texts(),
+        QStringList{"이 매장의 비밀번호 자료가 없어 비밀번호를 변경하지 못했습니다. 본사에 문의하십시오."});
+    EXPECT_EQ(messages().last().caption, QStringLiteral("변경불가"));
+    EXPECT_EQ(count(QStringLiteral("환경설정 WHERE 매장코드 = 'A1001' AND 구분 = 'PS'")), 0);
+    EXPECT_FALSE(box(f, "newPassword")->isVisible());
+    EXPECT_TRUE(box(f, "password")->text().isEmpty());
+    EXPECT_EQ(f.focused(), box(f, "password"));
+}
+
+TEST_F(SettingsScreen, APasswordLongerThanTheSignOnBoxIsRefused)
+{
+    addSettings(QStringLiteral("A1001"), QStringLiteral("1111"));
+    insertRow(QStringLiteral("등록제한"), {"기간"}, {7});
+    Form f(services());
+    const QString tooLong = QStringLiteral("ABCDEFGHIJ0123456789K"); // 21 characters
+    changePassword(f, QStringLiteral("1111"), tooLong, tooLong);
+    EXPECT_EQ(messages().texts(), QStringList{"비밀번호는 20자 이내로 입력하세요"});
+    EXPECT_EQ(messages().last().caption, QStringLiteral("입력오류"));
+    EXPECT_EQ(storedPassword(), QStringLiteral("1111"));
+    EXPECT_TRUE(box(f, "newPassword")->isVisible());
+    EXPECT_TRUE(box(f, "newPassword")->text().isEmpty());
+    EXPECT_EQ(f.focused(), box(f, "newPassword"));
+
+    // Twenty characters are stored, and the store signs on with them.
+    const QString twenty = tooLong.left(20);
+    TypeEnter(box(f, "newPassword"), twenty);
+    TypeEnter(box(f, "confirmPassword"), twenty);
+    EXPECT_EQ(messages().count(), 1);
+    EXPECT_FALSE(box(f, "newPassword")->isVisible());
+    SessionContext signedOn;
+    TPOS0000SForm dialog(session(), signedOn, messages());
+    dialog.show();
+    Type(dialog.idBox(), QStringLiteral("A1001"));
+    Type(dialog.passwordBox(), twenty);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.signedOn()) << messages().texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(SettingsScreen, SigningOnWorksWithThePasswordChangedHere)

@@ -298,6 +298,33 @@ TEST_F(TransferScreen, SentByOneStoreReceivedByTheOther)
     EXPECT_EQ(r.form->slips().size(), 0);
 }
 
+TEST_F(TransferScreen, DeleteAsksAndTakesBackTheSelectedSlipOnly)
+{
+    transferRow("20261215", "A1001", "A1002", "0001", "0001", "0001", "0001", "MJ241001", "1");
+    transferRow("20261215", "A1001", "A1002", "0002", "0001", "0002", "0001", "MJ241001", "1");
+    transferRow("20261215", "A1001", "A1002", "0002", "0002", "0002", "0002", "MJ241001", "1");
+    signOnAs("A1002");
+    In r(services());
+    QTest::mouseClick(r.received, Qt::LeftButton);
+    ASSERT_EQ(r.form->slips().size(), 2);
+    r.slips->setCurrent(2, 1);
+
+    messages().answer(false);
+    r.click("deleteButton");
+    EXPECT_EQ(messages().last().kind, QStringLiteral("ask"));
+    EXPECT_EQ(messages().last().text,
+              QStringLiteral("반출일자 20261215 본점 전표번호 0002 의 반입을 취소하시겠습니까?"));
+    EXPECT_EQ(storedRows("20261215", "반출번호, 인수증구분"), (QStringList{"0001 1", "0002 1", "0002 1"}));
+    EXPECT_EQ(r.form->slips().size(), 2);
+
+    messages().answer(true);
+    r.click("deleteButton");
+    EXPECT_EQ(storedRows("20261215", "반출번호, 인수증구분"), (QStringList{"0001 1", "0002 0", "0002 0"}));
+    ASSERT_EQ(r.form->slips().size(), 1);
+    EXPECT_EQ(r.slips->cell(1, 3), QStringLiteral("0001"));
+    EXPECT_EQ(messages().count(), 2);
+}
+
 TEST_F(TransferScreen, EveryBoxCarriesItsCaption)
 {
     Out s(services());

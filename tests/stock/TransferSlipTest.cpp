@@ -243,6 +243,72 @@ TEST_F(TransferSlipDb, DeleteRemovesTheSlipForItsReceiverOnly)
     EXPECT_EQ(messages().texts(), QStringList{"등록제한기간입니다......"});
 }
 
+// --- taking a receipt back (the receiving store, A1002) ---------------------------------
+
+struct CancelCase
+{
+    const char* name;
+    const char* sent;        // 발생일자 of every slip
+    const char* received;    // 반입일자 of every received line
+    bool yes;                // the clerk's answer to the question
+    bool cancelledMeanwhile; // another counter took slip 0001 back first
+    CommandOutcome outcome;
+    const char* message; // the only box shown
+};
+
+class TransferReceiptCancel : public TransferTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(TransferReceiptCancel, TakesBackOnlyTheChosenSlip)
+{
+    const CancelCase& c = GetParam();
+    const QString sent = QString::fromLatin1(c.sent);
+    const QString received = QString::fromLatin1(c.received);
+    // A1001 sent two slips that day, A1003 one; A1002 received all of them.
+    transferRow(sent, "A1001", "A1002", "0001", "0001", "0001", "0001", "MJ241001", "1");
+    transferRow(sent, "A1001", "A1002", "0001", "0002", "0001", "0002", "MJ241001", "1", "2");
+    transferRow(sent, "A1001", "A1002", "0002", "0001", "0002", "0001", "MJ241001", "1");
+    transferRow(sent, "A1003", "A1002", "0001", "0001", "0003", "0001", "MJ241001", "1");
+    execSql(QStringLiteral("UPDATE 영업수평이동 SET 반입일자 = '%1'").arg(received));
+    if (c.cancelledMeanwhile)
+        execSql("UPDATE 영업수평이동 SET 인수증구분 = '0', 반입일자 = NULL "
+                "WHERE 반출매장코드 = 'A1001' AND 반출번호 = '0001'");
+
+    signOnAs("A1002");
+    IncomingSlip slip;
+    slip.date = sent;
+    slip.sender = QStringLiteral("A1001");
+    slip.senderName = QStringLiteral("본점");
+    slip.number = QStringLiteral("0001");
+    messages().answer(c.yes);
+    EXPECT_EQ(TransferReceiptStore(services()).cancelReceipt(slip), c.outcome);
+    EXPECT_EQ(messages().texts(), QStringList{QString::fromUtf8(c.message)});
+
+    const bool takenBack = c.cancelledMeanwhile || c.outcome == CommandOutcome::Done;
+    const QString chosen = takenBack ? QStringLiteral("0 ") : QStringLiteral("1 ") + received;
+    const QString kept = QStringLiteral("1 ") + received;
+    EXPECT_EQ(storedRows(sent, "반출매장코드, 반출번호, 반출연번, 인수증구분, 반입일자"),
+              (QStringList{"A1001 0001 0001 " + chosen, "A1001 0001 0002 " + chosen,
+                           "A1001 0002 0001 " + kept, "A1003 0001 0001 " + kept}));
+}
+
+const char* const kAskCancel = "반출일자 20261215 본점 전표번호 0001 의 반입을 취소하시겠습니까?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferReceiptCancel,
+    ::testing::Values(
+        CancelCase{"Yes", "20261215", "20261216", true, false, CommandOutcome::Done, kAskCancel},
+        CancelCase{"No", "20261215", "20261216", false, false, CommandOutcome::Cancelled, kAskCancel},
+        // The receipt date counts, not the day the sender sent the goods.
+        CancelCase{"SentBeforeTheClosingDateReceivedAfter", "20261201", "20261210", true, false,
+                   CommandOutcome::Done, "반출일자 20261201 본점 전표번호 0001 의 반입을 취소하시겠습니까?"},
+        CancelCase{"ReceivedBeforeTheClosingDate", "20261201", "20261207", true, false,
+                   CommandOutcome::Refused, "등록제한기간입니다......"},
+        CancelCase{"TakenBackOnAnotherCounter", "20261215", "20261216", true, true, CommandOutcome::Refused,
+                   "반입이 이미 취소된 전표입니다. 다시 조회 하십시요."}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
 // --- two counters or two stores at the same moment (PostgreSQL) -------------------------
 
 // A counter of its own: a session, services and message boxes, used only on
