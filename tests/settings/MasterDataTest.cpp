@@ -204,6 +204,33 @@ TEST_F(Codes, AnEmptyKeyIsRefusedBeforeTheDatabase)
     EXPECT_EQ(GroupOf(QString()), QString());
 }
 
+// A store's own login: the company-wide codes are head office's to write.
+class StoreCodes : public ScreenTest
+{
+};
+
+TEST_F(StoreCodes, AStoreLoginCanNeitherRegisterNorDeleteACode)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has no store logins";
+    insertRow(QStringLiteral("기초코드"), {"구분", "코드", "코드명", "비고"}, {"CL", "01", "검정", "메모"});
+    BasicCodes codes(session(), messages());
+    EXPECT_EQ(codes.registerCode(QStringLiteral("CL"), QStringLiteral("01"), QStringLiteral("블랙")),
+              BasicCodes::Result::Refused);
+    EXPECT_EQ(messages().last().text, QStringLiteral("기초 코드는 본사에서만 등록, 삭제할 수 있습니다."));
+    EXPECT_EQ(codes.registerCode(QStringLiteral("CL"), QStringLiteral("02"), QStringLiteral("화이트")),
+              BasicCodes::Result::Refused);
+    EXPECT_EQ(codes.remove(QStringLiteral("CL"), QStringLiteral("01")), BasicCodes::Result::Refused);
+    EXPECT_EQ(messages().last().text, QStringLiteral("기초 코드는 본사에서만 등록, 삭제할 수 있습니다."));
+    EXPECT_EQ(count(QStringLiteral("기초코드")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 코드명 FROM 기초코드 WHERE 구분 = 'CL' AND 코드 = '01'")),
+              QStringLiteral("검정"));
+    // The codes stay readable to the store.
+    QList<BasicCode> list;
+    ASSERT_TRUE(codes.codes(QStringLiteral("CL"), &list));
+    EXPECT_EQ(list.size(), 1);
+}
+
 class Products : public ScreenTest
 {
 protected:
