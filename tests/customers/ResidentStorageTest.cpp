@@ -12,12 +12,10 @@ using namespace pos::customers;
 
 namespace {
 
+// Saves run under the store's own login, as the registration screen does.
 class ResidentStorage : public CustomerTest
 {
 protected:
-    // The one-time conversion is head office's, over every store's customers.
-    QString loginStore() const override { return QString(); }
-
     static CustomerRecord customer(const QString& code, const QString& name, const QString& resident)
     {
         CustomerRecord c;
@@ -137,7 +135,14 @@ TEST_F(ResidentStorage, ANumberIsSealedForTheCodeTheCustomerGets)
 
 // --- head office's conversion ------------------------------------------------------------
 
-TEST_F(ResidentStorage, TheConversionEncryptsEveryClearNumberOnce)
+// The one-time conversion is head office's, over every store's customers.
+class ResidentConversion : public ResidentStorage
+{
+protected:
+    QString loginStore() const override { return QString(); }
+};
+
+TEST_F(ResidentConversion, TheConversionEncryptsEveryClearNumberOnce)
 {
     addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"),
                 {"주민등록번호"}, {"8503121234567"});
@@ -175,7 +180,7 @@ TEST_F(ResidentStorage, TheConversionEncryptsEveryClearNumberOnce)
 
 // One row the database refuses to take encrypted: the conversion is one
 // transaction, so the rows before it are left in clear as well.
-TEST_F(ResidentStorage, ARefusedRowLeavesEveryRowAsItWas)
+TEST_F(ResidentConversion, ARefusedRowLeavesEveryRowAsItWas)
 {
     // On a secured server a view and a policy name the table: they go with it.
     execSql(QStringLiteral("DROP TABLE 공통고객정보%1")
