@@ -7,9 +7,11 @@ namespace pos::db {
 
 // Some commands keep the text of their last statement in a named file
 // ("POS.SQL", "SQL.SQL", ...) so that support can see what ran. The file
-// holds the SQL with its placeholders, never the values. An empty folder
-// turns tracing off; a folder that cannot be written is skipped silently,
-// because tracing must never stop a command.
+// holds the SQL with its placeholders, never the values. Each write puts a
+// new file in place of the old one (written beside it, then renamed over it),
+// so a symbolic link planted at a trace's name is replaced, never followed.
+// An empty folder turns tracing off; a folder that cannot be written is
+// skipped silently, because tracing must never stop a command.
 class StatementTrace
 {
 public:

@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef POS_HAVE_XLSXWRITER
@@ -28,6 +29,15 @@ namespace pos::reports {
 
 namespace {
 
+// A plain number written as text: a sign, digits (thousands grouped with
+// commas or not) and a decimal part. A spreadsheet reads it as that number,
+// never as a formula.
+bool isPlainNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
 QString csvField(const QString& text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
@@ -36,6 +46,13 @@ QString csvField(const QString& text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// A text cell as CSV: one a spreadsheet would run as a formula gets the
+// apostrophe that makes it text.
+QString csvTextField(const QString& text)
+{
+    return csvField(OpensAsFormula(text) ? QLatin1Char('\'') + text : text);
 }
 
 QString cannotWrite(const QString& path, const QString& reason)
@@ -209,14 +226,41 @@ void drawCell(QPainter& p, const QRectF& rect, const SheetCellFormat& f, const Q
 
 // CSV ------------------------------------------------------------------------
 
+bool OpensAsFormula(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return true;
+    case u'+':
+    case u'-':
+        return !isPlainNumber(text);
+    default:
+        return false;
+    }
+}
+
 QByteArray SheetCsv(const SheetModel& sheet)
 {
-    QString out;
+    // The byte-order mark tells a spreadsheet the file is UTF-8, so Hangul is
+    // not read in the system's code page.
+    QString out(QChar(0xFEFF));
+    for (int c = 1; c <= sheet.maxCol(); ++c) {
+        if (c > 1)
+            out += QLatin1Char(',');
+        out += csvTextField(sheet.columnHeading(c));
+    }
+    out += QLatin1Char('\n');
     for (int r = 1; r <= sheet.maxRow(); ++r) {
         for (int c = 1; c <= sheet.maxCol(); ++c) {
             if (c > 1)
                 out += QLatin1Char(',');
-            out += csvField(sheet.text(r, c));
+            // A number cell is written as shown ("-1,235"): it stays a number.
+            out += sheet.isNumber(r, c) ? csvField(sheet.text(r, c)) : csvTextField(sheet.text(r, c));
         }
         out += QLatin1Char('\n');
     }
@@ -299,6 +343,8 @@ bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDoc
                     it = formats.insert(id, xlsxFormat(book, sheet.style(id)));
                 fmt = it.value();
             }
+            // Text goes in as a string cell, which a spreadsheet shows as it
+            // is: "=..." or "-..." typed into a customer's name never runs.
             if (sheet.isNumber(r, c))
                 worksheet_write_number(ws, row, col, sheet.number(r, c), fmt);
             else if (!sheet.isEmpty(r, c))

@@ -21,12 +21,22 @@ struct SheetDocumentInfo
     ReportChart chart{}; // printed on a page of its own after the sheet; empty: none
 };
 
-// The sheet as CSV: one line per row 1..MaxRow, cells 1..MaxCol as shown,
-// UTF-8, cells with a comma, quote or line break quoted.
+// True for a text a spreadsheet would run as a formula: one beginning with
+// =, +, -, @, a tab or a carriage return, unless the whole text is a plain
+// number ("-1,000", "+3", "-0.5"), which a spreadsheet reads as that number.
+bool OpensAsFormula(const QString& text);
+
+// The sheet as CSV: UTF-8 with a byte-order mark; a line with the column
+// headings as the sheet shows them above its columns (its own text or the
+// column letter); then one line per row 1..MaxRow, cells 1..MaxCol as shown.
+// Cells with a comma, quote or line break are quoted. A text cell (headings
+// included) that OpensAsFormula gets a leading apostrophe, so a spreadsheet
+// shows it as text; number cells, negative ones included, stay numbers.
 QByteArray SheetCsv(const SheetModel& sheet);
 bool WriteSheetCsv(const SheetModel& sheet, const QString& path, QString* error);
 // A workbook of one worksheet: number cells as numbers with their format,
-// text as text, fonts, alignment, borders and column widths carried over.
+// text as string cells (never a formula, whatever it begins with), fonts,
+// alignment, borders and column widths carried over.
 bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDocumentInfo& info,
                     QString* error);
 // The printed pages as a PDF file.

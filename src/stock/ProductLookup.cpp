@@ -21,6 +21,18 @@ constexpr SaleKind kSaleKinds[] = {
     {"0", "0:정상"}, {"1", "1:할인"}, {"2", "2:가격인하"}, {"3", "3:균일"}, {"4", "4:기타"},
 };
 
+// What the clerk typed, as a LIKE pattern that matches it literally: '%' and
+// '_' are no wildcards. The statements say ESCAPE '!', which SQLite,
+// PostgreSQL and Oracle all take.
+QString literalPattern(const QString& text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('!'), QStringLiteral("!!"))
+        .replace(QLatin1Char('%'), QStringLiteral("!%"))
+        .replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return pattern;
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -96,10 +108,11 @@ QString productSql(StockScreen screen)
                            "m.사이즈구분 AS 사이즈구분, m.현판매가 AS 현판매가");
         break;
     }
-    return QStringLiteral("SELECT %1 FROM 영업작지디테일 d "
-                          "JOIN 영업작지마스터 m ON m.품번 = d.품번 AND m.차수 = d.차수 "
-                          "WHERE m.품번 = :p_Style AND d.색상 = :p_Color AND d.사이즈 LIKE :p_Size "
-                          "ORDER BY d.차수")
+    return QStringLiteral(
+               "SELECT %1 FROM 영업작지디테일 d "
+               "JOIN 영업작지마스터 m ON m.품번 = d.품번 AND m.차수 = d.차수 "
+               "WHERE m.품번 = :p_Style AND d.색상 = :p_Color AND d.사이즈 LIKE :p_Size ESCAPE '!' "
+               "ORDER BY d.차수")
         .arg(columns);
 }
 
@@ -134,7 +147,7 @@ std::optional<ProductRow> StockLookups::product(const QString& style, const QStr
     Statement& st = m_product;
     st.bindText(QStringLiteral("p_Style"), style);
     st.bindText(QStringLiteral("p_Color"), colour);
-    st.bindText(QStringLiteral("p_Size"), size);
+    st.bindText(QStringLiteral("p_Size"), literalPattern(size));
     if (!st.open()) {
         setError(error, st.lastError());
         return std::nullopt;
@@ -225,10 +238,10 @@ bool QueryStyleCandidates(Session& session, const ChainOptions& options, const Q
     setError(error, QString());
     Statement st(session, options.styleWithSizeGroup
                               ? QStringLiteral("SELECT DISTINCT 품번, 사이즈구분 FROM 영업작지마스터 "
-                                               "WHERE 품번 LIKE :p_Code ORDER BY 품번, 사이즈구분")
+                                               "WHERE 품번 LIKE :p_Code ESCAPE '!' ORDER BY 품번, 사이즈구분")
                               : QStringLiteral("SELECT DISTINCT 품번 FROM 영업작지마스터 "
-                                               "WHERE 품번 LIKE :p_Code ORDER BY 품번"));
-    st.bindText(QStringLiteral("p_Code"), typed + QLatin1Char('%'));
+                                               "WHERE 품번 LIKE :p_Code ESCAPE '!' ORDER BY 품번"));
+    st.bindText(QStringLiteral("p_Code"), literalPattern(typed) + QLatin1Char('%'));
     return readCandidates(st, QStringLiteral("품번"), out, error);
 }
 
@@ -237,9 +250,10 @@ bool QueryColourCandidates(Session& session, const QString& style, const QString
 {
     setError(error, QString());
     Statement st(session, QStringLiteral("SELECT DISTINCT 품번, 색상 FROM 영업작지디테일 "
-                                         "WHERE 품번 = :p_Style AND 색상 LIKE :p_Color ORDER BY 품번, 색상"));
+                                         "WHERE 품번 = :p_Style AND 색상 LIKE :p_Color ESCAPE '!' "
+                                         "ORDER BY 품번, 색상"));
     st.bindText(QStringLiteral("p_Style"), style);
-    st.bindText(QStringLiteral("p_Color"), typed + QLatin1Char('%'));
+    st.bindText(QStringLiteral("p_Color"), literalPattern(typed) + QLatin1Char('%'));
     return readCandidates(st, QStringLiteral("색상"), out, error);
 }
 
@@ -252,12 +266,12 @@ bool QuerySizeCandidates(Session& session, const ChainOptions& options, const QS
         session,
         QStringLiteral("SELECT d.사이즈위치 AS 사이즈위치, d.사이즈 AS 사이즈%1 FROM 영업작지디테일 d "
                        "JOIN 영업작지마스터 m ON m.품번 = d.품번 AND m.차수 = d.차수 "
-                       "WHERE m.품번 = :p_Style AND d.색상 = :p_Color AND d.사이즈 LIKE :p_Size "
+                       "WHERE m.품번 = :p_Style AND d.색상 = :p_Color AND d.사이즈 LIKE :p_Size ESCAPE '!' "
                        "ORDER BY d.사이즈위치, d.사이즈")
             .arg(options.sizeWithSizeGroup ? QStringLiteral(", m.사이즈구분 AS 사이즈구분") : QString()));
     st.bindText(QStringLiteral("p_Style"), trim ? style.trimmed() : style);
     st.bindText(QStringLiteral("p_Color"), trim ? colour.trimmed() : colour);
-    st.bindText(QStringLiteral("p_Size"), (trim ? typed.trimmed() : typed) + QLatin1Char('%'));
+    st.bindText(QStringLiteral("p_Size"), literalPattern(trim ? typed.trimmed() : typed) + QLatin1Char('%'));
     return readCandidates(st, QStringLiteral("사이즈"), out, error);
 }
 

@@ -57,7 +57,7 @@ struct ProductRow
 };
 
 // The first product whose style and colour are the given ones and whose size
-// matches `size` as a LIKE pattern (no wildcard added).
+// is `size` ('%' and '_' in it match only themselves).
 std::optional<ProductRow> LookupProductByCode(db::Session& session, StockScreen screen, const QString& style,
                                               const QString& colour, const QString& size,
                                               QString* error = nullptr);
@@ -92,9 +92,10 @@ std::optional<PriceRow> LookupPriceRow(db::Session& session, const QString& stor
 // The same row of another store, the receiver of a transfer. On PostgreSQL a
 // store's login cannot read other stores' prices; the server's function
 // returns just this row.
-std::optional<PriceRow> LookupReceiverPriceRow(db::Session& session, const QString& store, const QString& style,
-                                               const QString& colour, const QString& date,
-                                               QString* error = nullptr, const TraceTarget& trace = {});
+std::optional<PriceRow> LookupReceiverPriceRow(db::Session& session, const QString& store,
+                                               const QString& style, const QString& colour,
+                                               const QString& date, QString* error = nullptr,
+                                               const TraceTarget& trace = {});
 
 // The product and price look-ups on statements prepared once, for a screen
 // that enters many products one after the other (each look-up is then a
@@ -137,6 +138,8 @@ struct ChainOptions
 };
 ChainOptions ChainOptionsFor(StockScreen screen);
 
+// Candidates begin with what was typed, taken literally: a typed '%' or '_'
+// matches only itself.
 // Styles beginning with `typed`.
 bool QueryStyleCandidates(db::Session& session, const ChainOptions& options, const QString& typed,
                           CandidateSet* out, QString* error);

@@ -170,11 +170,42 @@ QList<int> StorablePositions(const QList<TransferLine>& lines)
     return out;
 }
 
+ReceiverRefusal CheckReceiver(const QString& code, const QString& sender, const StoreSettings* store)
+{
+    if (code == sender)
+        return ReceiverRefusal::OwnStore;
+    if (!store)
+        return ReceiverRefusal::Unknown;
+    if (store->state == QLatin1String("3"))
+        return ReceiverRefusal::Ended;
+    if (store->state != QLatin1String("0"))
+        return ReceiverRefusal::NotTrading;
+    return ReceiverRefusal::None;
+}
+
+QString ReceiverRefusalText(ReceiverRefusal refusal)
+{
+    switch (refusal) {
+    case ReceiverRefusal::None:
+        break;
+    case ReceiverRefusal::OwnStore:
+        return QStringLiteral("자기 매장으로는 반출할 수 없습니다.");
+    case ReceiverRefusal::Unknown:
+        return QStringLiteral("반입매장코드가 없습니다. ");
+    case ReceiverRefusal::Ended:
+        return QStringLiteral("[*] 반입매장이 거래종료된 매장입니다.......");
+    case ReceiverRefusal::NotTrading:
+        return QStringLiteral("[*] 반입매장이 거래중인 매장이 아닙니다.......");
+    }
+    return QString();
+}
+
 // --- TransferSlipStore ------------------------------------------------------------------
 
 bool TransferSlipStore::receivingStores(QStringList* items, QString* error)
 {
     items->clear();
+    // The same stores CheckReceiver lets through.
     Statement st(m_services.session,
                  QStringLiteral("SELECT 거래처코드, 거래처약명 FROM 공통거래처마스터 "
                                 "WHERE 거래처구분 = 'M' AND 진행구분 = '0' AND 거래처코드 <> :p_Code "
@@ -359,17 +390,9 @@ std::optional<TransferLine> TransferSlipStore::bookProduct(const ProductCodePart
     }
     // The receiving store is checked before its prices, so that a mistyped
     // code is reported as such and not as a missing price.
-    if (receiver == m_services.context.StoreCode) {
-        messages.warning(QStringLiteral("자기 매장으로는 반출할 수 없습니다."), kProductError);
-        return std::nullopt;
-    }
     StoreSettings receiving;
-    if (!storeSettings(receiver, &receiving, &error)) {
-        if (!error.isEmpty())
-            return readFailed();
-        messages.warning(QStringLiteral("반입매장코드가 없습니다. "), kProductError);
+    if (!openReceiver(receiver, false, &receiving))
         return std::nullopt;
-    }
     const std::optional<PriceRow> receiverPrice =
         LookupReceiverPriceRow(session, receiver, parts.style, parts.colour, date, &error,
                                TraceTarget{&m_services.trace, QStringLiteral("pos.sql")});
@@ -389,9 +412,32 @@ CommandOutcome TransferSlipStore::fail()
     return CommandOutcome::Failed;
 }
 
-bool TransferSlipStore::checkReceivers(const QString& receiver, const QList<TransferLine>& lines)
+bool TransferSlipStore::openReceiver(const QString& code, bool atSave, StoreSettings* out)
 {
     Messages& messages = m_services.messages;
+    QString error;
+    const bool found = code != m_services.context.StoreCode && storeSettings(code, out, &error);
+    if (!error.isEmpty()) {
+        messages.error(error, QStringLiteral("오류"));
+        return false;
+    }
+    const ReceiverRefusal refusal = CheckReceiver(code, m_services.context.StoreCode, found ? out : nullptr);
+    if (refusal == ReceiverRefusal::None)
+        return true;
+    const QString text = ReceiverRefusalText(refusal);
+    if (!atSave)
+        messages.warning(text, kProductError);
+    else if (refusal == ReceiverRefusal::OwnStore)
+        messages.warning(text, QStringLiteral("입력오류"));
+    else if (refusal == ReceiverRefusal::Unknown)
+        messages.warning(text + code, QStringLiteral("입력오류"));
+    else
+        messages.error(text, QStringLiteral("오류"));
+    return false;
+}
+
+bool TransferSlipStore::checkReceivers(const QString& receiver, const QList<TransferLine>& lines)
+{
     QStringList codes;
     if (!receiver.isEmpty())
         codes << receiver;
@@ -399,26 +445,9 @@ bool TransferSlipStore::checkReceivers(const QString& receiver, const QList<Tran
         if (!codes.contains(s.line.receiver))
             codes << s.line.receiver;
     for (const QString& code : std::as_const(codes)) {
-        if (code == m_services.context.StoreCode) {
-            messages.warning(QStringLiteral("자기 매장으로는 반출할 수 없습니다."),
-                             QStringLiteral("입력오류"));
-            return false;
-        }
         StoreSettings store;
-        QString error;
-        if (!storeSettings(code, &store, &error)) {
-            if (!error.isEmpty())
-                messages.error(error, QStringLiteral("오류"));
-            else
-                messages.warning(QStringLiteral("반입매장코드가 없습니다. ") + code,
-                                 QStringLiteral("입력오류"));
+        if (!openReceiver(code, true, &store))
             return false;
-        }
-        if (store.state == QLatin1String("3")) {
-            messages.error(QStringLiteral("[*] 반입매장이 거래종료된 매장입니다......."),
-                           QStringLiteral("오류"));
-            return false;
-        }
     }
     return true;
 }

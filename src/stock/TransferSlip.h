@@ -78,6 +78,22 @@ struct StoreSettings
     QString state;       // 진행구분: '0' trading, '3' business ended
 };
 
+// A transfer goes only to a store the receiving-store list offers: a store
+// (거래처구분 'M') in business (진행구분 '0') other than the sender, whether
+// the clerk picked it from the list or typed its code.
+enum class ReceiverRefusal
+{
+    None,
+    OwnStore,   // the signed-on store itself
+    Unknown,    // no store of that code
+    Ended,      // business ended ('3')
+    NotTrading, // any other state than in business
+};
+// `store` is the receiver's row, nullptr when there is none.
+ReceiverRefusal CheckReceiver(const QString& code, const QString& sender, const StoreSettings* store);
+// What the clerk is told; "" for None.
+QString ReceiverRefusalText(ReceiverRefusal refusal);
+
 // One transfer line as the grid holds it (texts as shown or kept).
 struct TransferLine
 {
@@ -182,8 +198,7 @@ class TransferSlipStore
 public:
     explicit TransferSlipStore(app::AppServices& services) : m_services(services) {}
 
-    // The stores a transfer may go to: trading stores other than the signed-on
-    // one, as "code:name", by code.
+    // The stores a transfer may go to (see CheckReceiver), as "code:name", by code.
     bool receivingStores(QStringList* items, QString* error);
     // The warehouses, as "code:name", by code.
     bool warehouses(QStringList* items, QString* error);
@@ -225,6 +240,10 @@ private:
     Attempt saveOnce(const QString& date, const QString& number, bool newSlip,
                      const QList<TransferLine>& lines, QString* savedNumber);
     bool checkReceivers(const QString& receiver, const QList<TransferLine>& lines);
+    // Reads the receiving store `code` into *out and tells the clerk when a
+    // transfer cannot go there: at a scan as the other scan refusals, at a
+    // save as a save's refusals. False on a refusal or a read error.
+    bool openReceiver(const QString& code, bool atSave, StoreSettings* out);
     bool numbersTaken(const QString& date, const QList<StoredTransferLine>& stored);
     // The next sending number of `store` on `date`, or with `receiving` the
     // next receiving number of the receiving store `store`.

@@ -143,6 +143,70 @@ TEST(StatementTraceFile, HoldsPlaceholdersOnlyAndStaysInItsFolder)
     off.write(QStringLiteral("POS.SQL"), QStringLiteral("SELECT 3")); // no folder: nothing, no crash
 }
 
+// A symbolic link planted at a trace's name in a shared trace folder: the
+// trace replaces the link with its own file and never writes through it.
+struct PlantedLink
+{
+    const char* name;
+    bool targetExists; // the link points to a file (else nowhere yet)
+    bool afterAWrite;  // planted after the same text was traced once
+};
+
+void PrintTo(const PlantedLink& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StatementTraceLink : public ::testing::TestWithParam<PlantedLink>
+{
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST_P(StatementTraceLink, IsReplacedAndItsTargetLeftAlone)
+{
+    const PlantedLink& c = GetParam();
+    QTemporaryDir shared, elsewhere;
+    const QString trace = QDir(shared.path()).filePath(QStringLiteral("POS.SQL"));
+    const QString target = QDir(elsewhere.path()).filePath(QStringLiteral("settings.ini"));
+    if (c.targetExists) {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[database]\nurl = sqlite:/var/lib/pos/pos.db\n");
+    }
+    const QString sql = QStringLiteral("SELECT 1 WHERE a = :p_Code");
+    StatementTrace traces(shared.path());
+    if (c.afterAWrite) {
+        traces.write(QStringLiteral("C:\\POS.SQL"), sql);
+        ASSERT_TRUE(QFile::remove(trace));
+    }
+    ASSERT_TRUE(QFile::link(target, trace));
+
+    traces.write(QStringLiteral("C:\\POS.SQL"), sql);
+    EXPECT_FALSE(QFileInfo(trace).isSymLink());
+    EXPECT_EQ(fileBytes(trace).toStdString(), (sql + QLatin1Char('\n')).toStdString());
+    if (c.targetExists)
+        EXPECT_EQ(fileBytes(target).toStdString(), "[database]\nurl = sqlite:/var/lib/pos/pos.db\n");
+    else
+        EXPECT_FALSE(QFileInfo::exists(target)) << "nothing is created where the link points";
+    EXPECT_EQ(
+        QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"POS.SQL"})
+        << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, StatementTraceLink,
+                         ::testing::Values(PlantedLink{"ToAnotherFile", true, false},
+                                           PlantedLink{"ToNoFileYet", false, false},
+                                           PlantedLink{"AfterTheSameTextWasTraced", true, true}),
+                         [](const ::testing::TestParamInfo<PlantedLink>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(SchemaText, CreatesEveryTableOfTheDataModel)
 {
     const QStringList tables = SchemaTables();

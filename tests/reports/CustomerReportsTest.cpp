@@ -127,8 +127,7 @@ protected:
             if (f.open(QIODevice::WriteOnly))
                 f.write(actual);
         }
-        EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(golden(name)).toStdString())
-            << name.toStdString();
+        EXPECT_EQ(actual.toStdString(), golden(name).toStdString()) << name.toStdString();
     }
 
     QTemporaryDir m_dir;

@@ -50,7 +50,7 @@ TEST_F(DailySettlementTest, FullDayMatchesTheReviewedSheet)
     const SheetModel sheet = build(kDay);
     const QByteArray actual = SheetCsv(sheet);
     offerGolden(QStringLiteral("POS2010R_20261215.csv"), actual);
-    EXPECT_EQ(QString::fromUtf8(actual), QString::fromUtf8(golden(QStringLiteral("POS2010R_20261215.csv"))))
+    EXPECT_EQ(actual.toStdString(), golden(QStringLiteral("POS2010R_20261215.csv")).toStdString())
         << "on " << database().backendName().toStdString();
     // Amounts are numbers on the sheet, not text.
     EXPECT_TRUE(sheet.isNumber(15, 6));

@@ -130,10 +130,7 @@ void MovementTest::partners()
 
 QByteArray MovementTest::sheetText(const SheetModel& sheet)
 {
-    QStringList headings;
-    for (int c = 1; c <= sheet.maxCol(); ++c)
-        headings << sheet.columnHeading(c);
-    return headings.join(QLatin1Char(',')).toUtf8() + '\n' + SheetCsv(sheet);
+    return SheetCsv(sheet);
 }
 
 void MovementTest::expectGolden(const QString& name, const SheetModel& sheet)
@@ -147,6 +144,6 @@ void MovementTest::expectGolden(const QString& name, const SheetModel& sheet)
     }
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
-    EXPECT_EQ(QString::fromUtf8(actual), QString::fromUtf8(in.readAll()))
+    EXPECT_EQ(actual.toStdString(), in.readAll().toStdString())
         << name.toStdString() << " on " << database().backendName().toStdString();
 }

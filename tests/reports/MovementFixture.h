@@ -41,8 +41,8 @@ public:
     // Stores A1001 (signed on), A1002, A1003 and warehouse C0001.
     void partners();
 
-    // The sheet as a golden file holds it: the column headings, then one
-    // line per row up to MaxRow, cells as shown.
+    // The sheet as a golden file holds it: its CSV export (the column
+    // headings, then one line per row up to MaxRow, cells as shown).
     static QByteArray sheetText(const pos::reports::SheetModel& sheet);
     // Compares with tests/reports/golden/NAME; POS_UPDATE_GOLDEN=1 rewrites the file.
     void expectGolden(const QString& name, const pos::reports::SheetModel& sheet);

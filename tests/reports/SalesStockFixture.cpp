@@ -277,6 +277,6 @@ void SalesStockTest::expectGolden(const SheetModel& sheet, const QString& name)
 {
     const QByteArray actual = SheetCsv(sheet);
     offerGolden(name, actual);
-    EXPECT_EQ(QString::fromUtf8(actual), QString::fromUtf8(golden(name)))
+    EXPECT_EQ(actual.toStdString(), golden(name).toStdString())
         << name.toStdString() << " on " << database().backendName().toStdString();
 }

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #ifdef POS_HAVE_LIBARCHIVE
 #include <archive.h>
@@ -79,14 +80,26 @@ QByteArray zipMember(const QString& path, const char* member)
 }
 #endif
 
-TEST(SheetExportTest, CsvHasOneLinePerRowWithCellsAsShown)
+// The CSV starts with the UTF-8 byte-order mark, so a spreadsheet reads the
+// Hangul as UTF-8 and not in the system's code page.
+const QByteArray kBom("\xEF\xBB\xBF");
+
+TEST(SheetExportTest, CsvHasTheHeadingsLineThenOneLinePerRowWithCellsAsShown)
 {
     SheetModel s;
     fillSample(s);
     s.setMaxCol(4); // a used but empty last column still gets its cell
-    EXPECT_EQ(QString::fromUtf8(SheetCsv(s)), QStringLiteral("품번,수량,비고,\n"
-                                                             "\"M1234, \"\"특\"\"\",\"1,234,567\",,\n"
-                                                             "총계,\"-1,235\",,\n"));
+    const QByteArray csv = SheetCsv(s);
+    ASSERT_TRUE(csv.startsWith(kBom));
+    // Without headings of its own the sheet shows the column letters above its columns.
+    EXPECT_EQ(QString::fromUtf8(csv.mid(kBom.size())),
+              QStringLiteral("A,B,C,D\n"
+                             "품번,수량,비고,\n"
+                             "\"M1234, \"\"특\"\"\",\"1,234,567\",,\n"
+                             "총계,\"-1,235\",,\n"));
+    s.setColumnHeading(1, QStringLiteral("품번, 색상"));
+    s.setColumnHeading(3, QStringLiteral("비고"));
+    EXPECT_TRUE(SheetCsv(s).startsWith(kBom + QStringLiteral("\"품번, 색상\",B,비고,D\n품번,").toUtf8()));
 }
 
 TEST(SheetExportTest, FilesOfEveryKindAreWritten)
@@ -128,6 +141,132 @@ TEST(SheetExportTest, FilesOfEveryKindAreWritten)
     EXPECT_TRUE(strings.contains(QStringLiteral("총계")));
 #endif
 }
+
+// A text a spreadsheet would run as a formula (a customer's name, an address,
+// a message) is written so that it shows as text: CSV with a leading
+// apostrophe, XLSX as a string cell. Number cells stay numbers, negative ones
+// included, and so does a text that is a plain number.
+struct FormulaCase
+{
+    const char* name;
+    const char* text;
+    const char* csv; // the text cell as its CSV field
+};
+
+void PrintTo(const FormulaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FormulaText : public ::testing::TestWithParam<FormulaCase>
+{
+};
+
+#ifdef POS_HAVE_LIBARCHIVE
+// A worksheet cell as stored: its type attribute, value and whether it holds a formula.
+struct XlsxCell
+{
+    QString type, value;
+    bool formula = false;
+};
+
+QHash<QString, XlsxCell> xlsxCells(const QByteArray& sheetXml)
+{
+    QHash<QString, XlsxCell> cells;
+    QXmlStreamReader xml(sheetXml);
+    QString ref;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("c")) {
+            ref = xml.attributes().value(QLatin1String("r")).toString();
+            cells[ref].type = xml.attributes().value(QLatin1String("t")).toString();
+        } else if (xml.name() == QLatin1String("f")) {
+            cells[ref].formula = true;
+        } else if (xml.name() == QLatin1String("v")) {
+            cells[ref].value = xml.readElementText();
+        }
+    }
+    return cells;
+}
+
+// The shared strings as a spreadsheet reads them: control characters come
+// escaped as _xHHHH_.
+QStringList xlsxSharedStrings(const QByteArray& stringsXml)
+{
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QStringList strings;
+    QXmlStreamReader xml(stringsXml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("t"))
+            continue;
+        QString text = xml.readElementText();
+        QRegularExpressionMatch m;
+        while ((m = escaped.match(text)).hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUShort(nullptr, 16)));
+        strings << text;
+    }
+    return strings;
+}
+
+// The text of a string cell, or a note of what the cell is instead.
+QString xlsxText(const QHash<QString, XlsxCell>& cells, const QStringList& strings, const QString& ref)
+{
+    const XlsxCell c = cells.value(ref);
+    if (c.formula)
+        return QStringLiteral("<formula>");
+    if (c.type != QLatin1String("s"))
+        return QStringLiteral("<not a string: %1>").arg(c.value);
+    return strings.value(c.value.toInt());
+}
+#endif
+
+TEST_P(FormulaText, ShowsAsTextInCsvAndXlsx)
+{
+    const FormulaCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    SheetModel s;
+    s.setMaxCol(2);
+    s.setColumnHeading(1, text);
+    s.setText(1, 1, text);
+    s.setNumber(1, 2, -1234.5);
+    s.selectRange(1, 2, 1, 2);
+    s.setNumberFormat(QStringLiteral("#,##0"));
+
+    const QByteArray field(c.csv);
+    EXPECT_EQ(SheetCsv(s).toStdString(), (kBom + field + ",B\n" + field + ",\"-1,235\"\n").toStdString());
+
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("s.xlsx"));
+    QString error;
+    ASSERT_TRUE(ExportSheet(s, xlsx, {}, &error)) << error.toStdString();
+#ifdef POS_HAVE_LIBARCHIVE
+    const QHash<QString, XlsxCell> cells = xlsxCells(zipMember(xlsx, "xl/worksheets/sheet1.xml"));
+    const QStringList strings = xlsxSharedStrings(zipMember(xlsx, "xl/sharedStrings.xml"));
+    // The heading in row 1, the cells from row 2: both string cells holding the text as it is.
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A1")).toStdString(), text.toStdString());
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A2")).toStdString(), text.toStdString());
+    EXPECT_TRUE(cells.value(QStringLiteral("B2")).type.isEmpty()) << "the amount is a number cell";
+    EXPECT_EQ(cells.value(QStringLiteral("B2")).value, QStringLiteral("-1234.5"));
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FormulaText,
+    ::testing::Values(
+        FormulaCase{"Equals", "=HYPERLINK(\"http://x.example\",\"열기\")",
+                    "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"열기\"\")\""},
+        FormulaCase{"Plus", "+82 10 1234 5678", "'+82 10 1234 5678"},
+        FormulaCase{"Minus", "-2+3+cmd|' /C calc'!A0", "'-2+3+cmd|' /C calc'!A0"},
+        FormulaCase{"At", "@SUM(A1:A9)", "'@SUM(A1:A9)"}, FormulaCase{"Tab", "\t=1+2", "'\t=1+2"},
+        FormulaCase{"CarriageReturn", "\r=1+2", "\"'\r=1+2\""}, FormulaCase{"DashAlone", "-", "'-"},
+        FormulaCase{"SignBeforeText", "-김민준", "'-김민준"},
+        FormulaCase{"BadlyGroupedNumber", "-1,00", "\"'-1,00\""},
+        FormulaCase{"EqualsInside", "김=민준", "김=민준"}, FormulaCase{"BlankFirst", " =1+2", " =1+2"},
+        FormulaCase{"HangulName", "서울특별시 중구", "서울특별시 중구"},
+        FormulaCase{"NegativeAmountAsText", "-1,000", "\"-1,000\""},
+        FormulaCase{"SignedWholeNumber", "+3", "+3"}, FormulaCase{"NegativeDecimal", "-0.5", "-0.5"}),
+    [](const ::testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
 
 TEST(SheetExportTest, UnwritablePathsFailWithTheReason)
 {

@@ -159,4 +159,94 @@ TEST_F(StockLookupDb, CandidatesByTypedPrefix)
     EXPECT_EQ(c.size(), 0);
 }
 
+// '%' and '_' typed by the clerk match only themselves, in the candidates of
+// every column and in the product look-up of a scanned code.
+enum class Lookup
+{
+    Style,
+    Colour,
+    Size,
+    Product
+};
+
+struct TypedCase
+{
+    const char* name;
+    Lookup lookup;
+    const char* typed;
+    const char* found; // the values found, joined with '|'
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedWildcards : public StockLookupDb, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(TypedWildcards, MatchOnlyThemselves)
+{
+    const TypedCase& c = GetParam();
+    addProduct("MJ241001", "10", "100", "03");
+    addProduct("MJ241001", "10", "105", "04");
+    addProduct("MJ241001", "11", "100", "03");
+    addProduct("MJ241001", "1_", "1_0", "05");
+    addProduct("MJ241002", "10", "100", "03");
+    addProduct("MJ_24100", "10", "100", "03");
+    addProduct("MJ!24100", "10", "100", "03");
+    const QString typed = QString::fromUtf8(c.typed);
+    QString error;
+    CandidateSet candidates;
+    QStringList found;
+    switch (c.lookup) {
+    case Lookup::Style:
+        ASSERT_TRUE(QueryStyleCandidates(session(), ChainOptionsFor(StockScreen::TransferOut), typed,
+                                         &candidates, &error))
+            << error.toStdString();
+        break;
+    case Lookup::Colour:
+        ASSERT_TRUE(QueryColourCandidates(session(), "MJ241001", typed, &candidates, &error))
+            << error.toStdString();
+        break;
+    case Lookup::Size:
+        ASSERT_TRUE(QuerySizeCandidates(session(), ChainOptionsFor(StockScreen::StockTaking), "MJ241001",
+                                        "10", typed, &candidates, &error))
+            << error.toStdString();
+        break;
+    case Lookup::Product:
+        for (const char* colour : {"10", "1_"})
+            if (const auto row = LookupProductByCode(session(), StockScreen::Returns, "MJ241001",
+                                                     QString::fromLatin1(colour), typed, &error))
+                found << row->colour + QLatin1Char(' ') + row->size;
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        break;
+    }
+    for (int i = 0; i < candidates.size(); ++i)
+        found << candidates.value(i);
+    found.sort(); // the order is the database's collation, not what is tested here
+    EXPECT_EQ(found.join(QLatin1Char('|')).toStdString(), c.found)
+        << "on " << database().backendName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, TypedWildcards,
+    ::testing::Values(TypedCase{"StylePercent", Lookup::Style, "%", ""},
+                      TypedCase{"StylePercentInside", Lookup::Style, "MJ%1001", ""},
+                      TypedCase{"StyleUnderscore", Lookup::Style, "MJ_", "MJ_24100"},
+                      TypedCase{"StyleUnderscoreAtTheEnd", Lookup::Style, "MJ24100_", ""},
+                      TypedCase{"StyleEscapeCharacter", Lookup::Style, "MJ!", "MJ!24100"},
+                      TypedCase{"StylePrefixStillWorks", Lookup::Style, "MJ24", "MJ241001|MJ241002"},
+                      TypedCase{"ColourUnderscore", Lookup::Colour, "_", ""},
+                      TypedCase{"ColourOneThenUnderscore", Lookup::Colour, "1_", "1_"},
+                      TypedCase{"ColourPrefixStillWorks", Lookup::Colour, "1", "10|11|1_"},
+                      TypedCase{"SizePercent", Lookup::Size, "%", ""},
+                      TypedCase{"SizePercentInside", Lookup::Size, "1%5", ""},
+                      TypedCase{"SizePrefixStillWorks", Lookup::Size, "10", "100|105"},
+                      TypedCase{"ProductSizeUnderscore", Lookup::Product, "10_", ""},
+                      TypedCase{"ProductSizePercent", Lookup::Product, "%", ""},
+                      TypedCase{"ProductSizeWithAnUnderscoreOfItsOwn", Lookup::Product, "1_0", "1_ 1_0"}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
 } // namespace

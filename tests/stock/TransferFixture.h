@@ -8,7 +8,8 @@
 // Three stores with different settings and a few products:
 // - A1001 (signed on): rounding '0', VAT kind '0' (prices include VAT);
 // - A1002: rounding '2', VAT kind '1'; A1003: rounding '1', VAT kind '0';
-// - A1009: business ended ('3').
+// - A1009: business ended ('3'); A1007: in another state ('1'), neither in
+//   business, so the receiving-store list offers neither.
 // MJ241001 (colours 10, 11) is priced at A1001 (10,000, rate 30), A1002
 // (10,000, rate 25) and A1003 (9,000, rate 20). MS241101 50 is priced at
 // A1001 only, MK241301 20 at A1002 only.
@@ -22,7 +23,9 @@ protected:
         addStore("A1002", "잠실점", "2", "1");
         addStore("A1003", "강남점", "1", "0");
         addStore("A1009", "폐점매장", "0", "0");
+        addStore("A1007", "휴점매장", "0", "0");
         execSql("UPDATE 공통거래처마스터 SET 진행구분 = '3' WHERE 거래처코드 = 'A1009'");
+        execSql("UPDATE 공통거래처마스터 SET 진행구분 = '1' WHERE 거래처코드 = 'A1007'");
         addWarehouse("C0001", "물류창고");
         addWarehouse("C0002", "반품창고");
         insertRow("환경설정", {"매장코드", "구분", "설정값1"}, {"A1001", "11", "1"});

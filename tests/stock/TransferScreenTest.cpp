@@ -47,6 +47,13 @@ protected:
             QTest::keyClicks(number, no);
             QTest::keyClick(number, Qt::Key_Return);
         }
+        // The clerk types a store code into the receiving-store box.
+        void typeReceiver(const QString& code)
+        {
+            receiver->setFocus();
+            receiver->lineEdit()->selectAll();
+            QTest::keyClicks(receiver->lineEdit(), code);
+        }
         void chooseReceiver(const QString& code)
         {
             receiver->setCurrentIndex(receiver->findText(code, Qt::MatchStartsWith));
@@ -214,6 +221,49 @@ TEST_F(TransferScreen, RefusedProductLeavesNoHalfLine)
     s.scan("MJ24100110100");
     EXPECT_EQ(messages().texts(), QStringList{"자기 매장으로는 반출할 수 없습니다."});
     EXPECT_EQ(s.lineCount(), 1);
+}
+
+// A code typed into the receiving-store box gets no further than the list
+// would let it: a store that is not in business is refused at the scan and at
+// the save, and the slip on screen stays as it was.
+TEST_F(TransferScreen, TypedReceiverTheListDoesNotOfferIsRefused)
+{
+    Out s(services());
+    s.number->setFocus();
+    ASSERT_EQ(s.receiver->findText("A1007", Qt::MatchStartsWith), -1) << "not offered";
+    s.typeReceiver("a1007");
+    EXPECT_EQ(s.receiver->currentText(), QStringLiteral("A1007"));
+    s.scan("MJ24100110100");
+    EXPECT_EQ(messages().texts(), QStringList{"[*] 반입매장이 거래중인 매장이 아닙니다......."});
+    EXPECT_EQ(messages().last().caption, QStringLiteral("제품정보 오류"));
+    EXPECT_EQ(s.lineCount(), 1);
+    s.typeReceiver("A1009");
+    messages().clear();
+    s.scan("MJ24100110100");
+    EXPECT_EQ(messages().texts(), QStringList{"[*] 반입매장이 거래종료된 매장입니다......."});
+    EXPECT_EQ(s.lineCount(), 1);
+
+    // A line booked for a store in business, then a typed code before the save.
+    s.chooseReceiver("A1002");
+    messages().clear();
+    s.scan("MJ24100110100");
+    ASSERT_EQ(s.lineCount(), 2) << messages().texts().join("|").toStdString();
+    s.typeReceiver("A1007");
+    s.click("saveButton");
+    EXPECT_EQ(messages().texts(), QStringList{"[*] 반입매장이 거래중인 매장이 아닙니다......."});
+    EXPECT_EQ(messages().last().caption, QStringLiteral("오류"));
+    EXPECT_EQ(count("영업수평이동"), 0);
+    EXPECT_EQ(s.lineCount(), 2);
+    EXPECT_EQ(s.line(1).value(TransferCol::Receiver), QStringLiteral("A1002"));
+    EXPECT_EQ(s.status->text(), QStringLiteral("신규처리.."));
+    EXPECT_EQ(s.number->text(), QStringLiteral("0001"));
+
+    // Picked from the list again, the same slip is stored.
+    s.chooseReceiver("A1002");
+    messages().clear();
+    s.click("saveButton");
+    EXPECT_TRUE(messages().empty()) << messages().texts().join("|").toStdString();
+    EXPECT_EQ(count("영업수평이동"), 1);
 }
 
 TEST_F(TransferScreen, ReceivedSlipIsLocked)

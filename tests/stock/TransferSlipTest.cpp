@@ -2,6 +2,7 @@
 
 #include "stock/TransferReceipt.h"
 
+#include <QRegularExpression>
 #include <QThread>
 
 #include <array>
@@ -156,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BookCase{"NoSenderPrice", "MK241301", "20", "A1002", "반출매장에 없습니다."},
                       BookCase{"NoPriceAtReceiver", "MS241101", "50", "A1002", "반입매장에 정보가 없습니다."},
                       BookCase{"OwnStore", "MS241101", "50", "A1001", "자기 매장으로는 반출할 수 없습니다."},
-                      BookCase{"UnknownReceiver", "MJ241001", "10", "A1005", "반입매장코드가 없습니다. "}),
+                      BookCase{"UnknownReceiver", "MJ241001", "10", "A1005", "반입매장코드가 없습니다. "},
+                      BookCase{"WarehouseAsReceiver", "MJ241001", "10", "C0001", "반입매장코드가 없습니다. "},
+                      BookCase{"EndedReceiver", "MJ241001", "10", "A1009",
+                               "[*] 반입매장이 거래종료된 매장입니다......."},
+                      BookCase{"ReceiverNotInBusiness", "MJ241001", "10", "A1007",
+                               "[*] 반입매장이 거래중인 매장이 아닙니다......."}),
     [](const ::testing::TestParamInfo<BookCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TransferSlipDb, ProductWithoutPriceAtTheReceiverIsRefused)
@@ -204,8 +210,45 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"EndedReceiverOnALine", "20261215", "A1002", "A1009",
                  "[*] 반입매장이 거래종료된 매장입니다......."},
         SaveCase{"UnknownReceiver", "20261215", "A1005", "A1002", "반입매장코드가 없습니다. A1005"},
+        SaveCase{"WarehouseAsReceiver", "20261215", "C0001", "A1002", "반입매장코드가 없습니다. C0001"},
+        SaveCase{"ReceiverNotInBusiness", "20261215", "A1007", "A1002",
+                 "[*] 반입매장이 거래중인 매장이 아닙니다......."},
+        SaveCase{"ReceiverNotInBusinessOnALine", "20261215", "A1002", "A1007",
+                 "[*] 반입매장이 거래중인 매장이 아닙니다......."},
         SaveCase{"OwnStore", "20261215", "A1001", "A1002", "자기 매장으로는 반출할 수 없습니다."}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// Whatever the clerk types, a transfer goes to exactly the stores the
+// receiving-store list offers: a scan books a line for them and a save stores
+// it; every other code (the store itself, one in any state but business, one
+// without a state, a warehouse, none at all) is refused at both and nothing is
+// written.
+TEST_F(TransferSlipDb, OnlyTheStoresTheListOffersReceive)
+{
+    addStore("A1008", "미정매장", "0", "0");
+    execSql("UPDATE 공통거래처마스터 SET 진행구분 = NULL WHERE 거래처코드 = 'A1008'");
+    QStringList offered;
+    QString error;
+    ASSERT_TRUE(store().receivingStores(&offered, &error)) << error.toStdString();
+    EXPECT_EQ(offered, (QStringList{"A1002:잠실점", "A1003:강남점"}));
+    for (const char* code : {"A1001", "A1002", "A1003", "A1005", "A1007", "A1008", "A1009", "C0001"}) {
+        SCOPED_TRACE(code);
+        const bool listed = !offered.filter(QRegularExpression(QStringLiteral("^%1:").arg(code))).isEmpty();
+        messages().clear();
+        const std::optional<TransferLine> booked =
+            store().bookProduct(parts("MJ241001", "10", "100"), "20261215", code, "C0001", own());
+        EXPECT_EQ(booked.has_value(), listed) << messages().texts().join("|").toStdString();
+        TransferLine line = book("A1002");
+        line.receiver = code;
+        messages().clear();
+        QString saved;
+        EXPECT_EQ(store().save("20261215", "0001", code, true, {line}, &saved),
+                  listed ? CommandOutcome::Done : CommandOutcome::Refused)
+            << messages().texts().join("|").toStdString();
+        EXPECT_EQ(count("영업수평이동"), listed ? 1 : 0);
+        execSql("DELETE FROM 영업수평이동");
+    }
+}
 
 TEST_F(TransferSlipDb, ReceivedSlipIsRefusedEvenWhenTheScreenIsStale)
 {
