@@ -141,6 +141,10 @@ bool PublishRelease(const ReleaseRequest& request, QStringList* written, QString
         *error = QStringLiteral("배포할 파일이 없습니다");
         return false;
     }
+    if (request.serial <= 0) {
+        *error = QStringLiteral("배포본 일련번호는 양의 정수여야 합니다: %1").arg(request.serial);
+        return false;
+    }
     const QString base = releaseBase(request.program);
     const QString cabinetName = base + QStringLiteral(".CAB");
     const QString controlName = base + QStringLiteral(".UPI");
@@ -148,6 +152,7 @@ bool PublishRelease(const ReleaseRequest& request, QStringList* written, QString
 
     ReleaseControl control;
     control.program = request.program;
+    control.serial = request.serial;
     QList<CabinetEntry> entries;
     QStringList seen;
     for (const QString& path : request.files) {

@@ -67,8 +67,10 @@ const char* kUsage =
     "  report    ID --db URL --store CODE --date yyyymmdd --out FILE(.csv|.xlsx|.pdf)\n"
     "                                      보고서를 화면 없이 만들어 파일로 씁니다\n"
     "  keygen    --out PREFIX              배포 서명 키 PREFIX.key, PREFIX.pub 를 만듭니다\n"
-    "  release   --key PREFIX.key --program NAME --out DIR FILE...\n"
+    "  release   --key PREFIX.key --program NAME --serial N --out DIR FILE...\n"
     "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n"
+    "                                      N: 배포본 일련번호 (양의 정수, 배포할 때마다 올림; 매장은\n"
+    "                                      설치한 번호보다 큰 번호만 설치합니다)\n"
     "  resident-key --out FILE             주민등록번호 암호화 키를 만듭니다 (모드 0600)\n"
     "  encrypt-residents --db URL --key-file FILE\n"
     "                                      평문 주민등록번호를 모두 암호화합니다\n";

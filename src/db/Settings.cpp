@@ -137,6 +137,8 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     s.operatorIniPath = resolvePath(ini.value(QStringLiteral("files/operator_ini")).toString());
     s.updatePublicKey = ini.value(QStringLiteral("update/public_key")).toString();
     s.updateMarkerIni = resolvePath(ini.value(QStringLiteral("update/marker_ini")).toString());
+    s.updateFtpTls = ini.value(QStringLiteral("update/ftp_tls")).toString();
+    s.updateCaFile = resolvePath(ini.value(QStringLiteral("update/ca_file")).toString());
     s.showHiddenMenu = ini.value(QStringLiteral("menu/show_hidden"), false).toBool();
     s.residentKeyFile = resolvePath(ini.value(QStringLiteral("customers/resident_key_file")).toString());
     if (s.traceFolder.isEmpty())

@@ -11,7 +11,7 @@ namespace pos::db {
 //   [database] url, or driver/host/port/name/user; password_file; options
 //              (driver connect options "key=value;key=value", e.g. TLS)
 //   [files]    trace_folder, operator_ini
-//   [update]   public_key, ...
+//   [update]   public_key, ftp_tls, ca_file, ...
 //   [menu]     show_hidden
 //   [customers] resident_key_file
 // The database password never comes from the command line.
@@ -25,6 +25,8 @@ struct Settings
     QString operatorIniPath;
     QString updatePublicKey;
     QString updateMarkerIni;
+    QString updateFtpTls;        // [update] ftp_tls: "required" (also when empty) or "try"
+    QString updateCaFile;        // [update] ca_file: the FTP server's certificate authority
     bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
     QString residentKeyFile;     // [customers] resident_key_file: the key resident numbers are stored under
 

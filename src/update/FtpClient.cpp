@@ -1,5 +1,6 @@
 #include "update/FtpClient.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QUrl>
 
@@ -66,6 +67,15 @@ FtpResult::Error classify(CURLcode code)
         return FtpResult::Error::Unreachable;
     case CURLE_LOGIN_DENIED:
         return FtpResult::Error::LoginDenied;
+    case CURLE_USE_SSL_FAILED:
+        return FtpResult::Error::TlsUnavailable;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return FtpResult::Error::TlsFailed;
     case CURLE_REMOTE_ACCESS_DENIED:
         return FtpResult::Error::NoFolder;
     case CURLE_REMOTE_FILE_NOT_FOUND:
@@ -147,10 +157,16 @@ FtpResult FtpClient::connect(const FtpEntry& entry)
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.idleTimeoutSeconds));
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    const bool tlsRequired = m_options.tls == FtpTls::Required;
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_options.caFile.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, QFile::encodeName(m_options.caFile).constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    if (m_options.passive) {
+    if (m_options.passive || tlsRequired) {
         curl_easy_setopt(h, CURLOPT_FTPPORT, nullptr);
     } else {
         // Active mode: the server connects back to the address this connection uses.

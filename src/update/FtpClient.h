@@ -11,9 +11,26 @@ class QIODevice;
 
 namespace pos::update {
 
+// Whether the connection must be encrypted ([update] ftp_tls): Required
+// refuses a server that does not take AUTH TLS, so the login never crosses
+// the line in clear; Try uses TLS only when the server offers it.
+enum class FtpTls
+{
+    Required,
+    Try,
+};
+
 struct FtpOptions
 {
+    FtpTls tls = FtpTls::Required;
+    // The certificate authority the server's certificate must come from
+    // ([update] ca_file); empty: the system's authorities. The certificate
+    // must also name the host of the entry.
+    QString caFile;
     // Active mode unless the deployment asks for passive ([update] ftp_passive).
+    // Under FtpTls::Required data connections are always passive: a firewall
+    // cannot follow a PORT command it cannot read, and libcurl 7.87 and 7.88
+    // (Debian 12) do not start TLS on an accepted data connection at all.
     bool passive = false;
     int connectTimeoutMs = 3000;
     // A reply or a data transfer that stays silent this long ends the command.
@@ -27,18 +44,21 @@ struct FtpResult
         None,
         Unreachable, // no connection, or the server did not answer as an FTP server
         LoginDenied,
-        NoFolder, // the directory could not be entered
-        NotFound, // the file or listing does not exist
-        Aborted,  // stopped by the caller
-        Failed,   // anything else
+        NoFolder,       // the directory could not be entered
+        NotFound,       // the file or listing does not exist
+        TlsUnavailable, // TLS is required and the server does not offer it
+        TlsFailed,      // the server's certificate was not trusted, or the TLS handshake failed
+        Aborted,        // stopped by the caller
+        Failed,         // anything else
     } error = Error::None;
     QString text; // the client library's description; never holds the password
 
     bool ok() const { return error == Error::None; }
 };
 
-// An FTP connection on libcurl, for one thread at a time. Explicit TLS is
-// used when the server offers it; the password goes to the server only.
+// An FTP connection on libcurl, for one thread at a time, with explicit TLS
+// (AUTH TLS) as FtpOptions::tls says; the server's certificate is verified
+// and must name the host. The password goes to the server only.
 class FtpClient
 {
 public:

@@ -135,6 +135,8 @@ QByteArray FormatControl(const ReleaseControl& c)
 {
     QByteArray out = kMagic + '\n';
     out += "program\t" + c.program.toUtf8() + '\n';
+    if (c.serial > 0)
+        out += "serial\t" + QByteArray::number(c.serial) + '\n';
     out += fileLine("cabinet", c.cabinet);
     for (const ReleaseFile& f : c.files)
         out += fileLine("file", f);
@@ -162,6 +164,9 @@ bool ParseControl(const QByteArray& text, ReleaseControl* out, QString* error)
         const QList<QByteArray> fields = line.split('\t');
         if (fields.first() == "program" && fields.size() == 2) {
             c.program = QString::fromUtf8(fields[1]);
+        } else if (fields.first() == "serial" && fields.size() == 2 && c.serial == 0) {
+            if (!ParseSerial(QString::fromLatin1(fields[1]), &c.serial))
+                return fail(QStringLiteral("업데이트 정보파일 %1번째 줄이 올바르지 않습니다").arg(i + 1));
         } else if (fields.first() == "cabinet") {
             if (!parseFileLine(fields, &c.cabinet))
                 return fail(QStringLiteral("업데이트 정보파일 %1번째 줄이 올바르지 않습니다").arg(i + 1));
@@ -178,6 +183,20 @@ bool ParseControl(const QByteArray& text, ReleaseControl* out, QString* error)
     if (c.program.isEmpty() || !hasCabinet)
         return fail(QStringLiteral("업데이트 정보파일에 프로그램이나 압축파일이 없습니다"));
     *out = c;
+    return true;
+}
+
+bool ParseSerial(const QString& text, qint64* out)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const qint64 value = text.toLongLong();
+    if (value <= 0)
+        return false;
+    *out = value;
     return true;
 }
 

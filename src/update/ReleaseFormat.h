@@ -41,6 +41,8 @@ bool ParseSignatures(const QByteArray& text, ReleaseSignatures* out);
 // The control file (".UPI"): what the release holds.
 //   POS-RELEASE 1
 //   program <program file name>
+//   serial <release serial>                 a positive integer; counters install
+//                                           only a serial above the one installed
 //   cabinet <size> <sha256 hex> <cabinet name>
 //   file <size> <sha256 hex> <name>        one line per file in the cabinet
 // Fields are separated by one tab; a name is the rest of its line.
@@ -53,10 +55,13 @@ struct ReleaseFile
 struct ReleaseControl
 {
     QString program;
+    qint64 serial = 0; // 0: the file has no serial line (made before releases carried one)
     ReleaseFile cabinet;
     QList<ReleaseFile> files;
 };
 QByteArray FormatControl(const ReleaseControl& c);
+// A release serial as written: decimal digits only, above 0, within 64 bits.
+bool ParseSerial(const QString& text, qint64* out);
 bool ParseControl(const QByteArray& text, ReleaseControl* out, QString* error);
 
 QByteArray Sha256(const QByteArray& data);

@@ -72,6 +72,11 @@ bool isReleaseInformation(const QString& name)
     return upper.endsWith(QLatin1String(".UPI")) || upper.endsWith(QLatin1String(".SIG"));
 }
 
+bool isTlsError(FtpResult::Error e)
+{
+    return e == FtpResult::Error::TlsUnavailable || e == FtpResult::Error::TlsFailed;
+}
+
 bool startDetached(const QString& program, const QStringList& arguments, const QString& folder)
 {
     QProcess p;
@@ -191,8 +196,7 @@ bool TZZUpdateForm::check()
     m_session.disconnect();
 
     show();
-    FtpOptions options;
-    options.passive = m_setup.passive;
+    const FtpOptions options = ftpOptions();
     FtpResult result;
     QStringList detailed;
     QStringList bare;
@@ -202,9 +206,14 @@ bool TZZUpdateForm::check()
         result = ftp.connect(entry);
         if (!result.ok()) {
             ftp.disconnect();
+            const FtpResult firstResult = result;
             entry = ParseFtpEntry(second);
             result =
                 second.isEmpty() ? FtpResult{FtpResult::Error::Unreachable, QString()} : ftp.connect(entry);
+            // A TLS refusal of the first server is what the store must report,
+            // not that the second could not be reached.
+            if (!result.ok() && isTlsError(firstResult.error) && !isTlsError(result.error))
+                result = firstResult;
         }
         if (!result.ok())
             return;
@@ -230,6 +239,16 @@ bool TZZUpdateForm::check()
         return false;
     case FtpResult::Error::NoFolder:
         m_messages.error(QStringLiteral("FTP 서버에 폴더가 존재하지 않습니다"),
+                         QStringLiteral("FTP 연결 오류"));
+        return false;
+    case FtpResult::Error::TlsUnavailable:
+        m_messages.error(QStringLiteral("FTP 서버가 TLS 보안 연결을 지원하지 않아 접속하지 않았습니다 "
+                                        "(pos.ini [update] ftp_tls)"),
+                         QStringLiteral("FTP 연결 오류"));
+        return false;
+    case FtpResult::Error::TlsFailed:
+        m_messages.error(QStringLiteral("FTP 서버의 인증서를 확인할 수 없어 접속하지 않았습니다 "
+                                        "(pos.ini [update] ca_file)"),
                          QStringLiteral("FTP 연결 오류"));
         return false;
     default:
@@ -276,7 +295,8 @@ TZZUpdateForm::Outcome TZZUpdateForm::start()
     }
     UpdateRequest request;
     request.entry = m_connection;
-    request.options.passive = m_setup.passive;
+    request.options = ftpOptions();
+    request.installedSerial = ReadReleaseSerial(m_names.localIni);
     request.names = m_names;
     request.controlName = m_controlName;
     request.bareNames = m_bareNames;
@@ -323,6 +343,15 @@ TZZUpdateForm::Outcome TZZUpdateForm::finish()
         showStatus(static_cast<int>(out.status));
         return Outcome::Failed;
     }
+    if (out.skipped) {
+        // Not installed, and not fetched again: the listing line is stored as
+        // if it had been, the installed serial stays.
+        if (!WriteUpdateCode(m_names.localIni, m_newCode)) {
+            showStatus(255);
+            return Outcome::Failed;
+        }
+        return Outcome::Skipped;
+    }
     if (m_damaged || out.damaged) {
         m_damaged = true;
         m_messages.error(
@@ -337,7 +366,7 @@ TZZUpdateForm::Outcome TZZUpdateForm::finish()
     // The update code is stored once the files are in place, so a release
     // that could not be put in place is tried again at the next start.
     if (!InstallRelease(m_names, out.stagedFolder, out.stagedFiles, &error) ||
-        !WriteUpdateCode(m_names.localIni, m_newCode)) {
+        !WriteInstalledRelease(m_names.localIni, m_newCode, out.serial)) {
         showStatus(255);
         return Outcome::Failed;
     }
@@ -347,6 +376,15 @@ TZZUpdateForm::Outcome TZZUpdateForm::finish()
         return Outcome::Failed;
     }
     return Outcome::Restarted;
+}
+
+FtpOptions TZZUpdateForm::ftpOptions() const
+{
+    FtpOptions options;
+    options.passive = m_setup.passive;
+    options.tls = m_setup.tls;
+    options.caFile = m_setup.caFile;
+    return options;
 }
 
 void TZZUpdateForm::showStatus(int code)
@@ -383,6 +421,12 @@ UpdateSetup SetupFromSettings(const db::Settings& settings)
     s.database = settings.db;
     QSettings ini(settings.configPath, QSettings::IniFormat);
     s.passive = ini.value(QStringLiteral("update/ftp_passive"), false).toBool();
+    // Only an explicit "try" lets the login go out unencrypted; a value
+    // misspelt is taken as the safe "required".
+    s.tls = settings.updateFtpTls.trimmed().compare(QLatin1String("try"), Qt::CaseInsensitive) == 0
+                ? FtpTls::Try
+                : FtpTls::Required;
+    s.caFile = settings.updateCaFile;
     QByteArray keyText = settings.updatePublicKey.toLatin1();
     QString keyFile = ini.value(QStringLiteral("update/public_key_file")).toString();
     if (keyText.isEmpty() && !keyFile.isEmpty()) {

@@ -34,6 +34,8 @@ struct UpdateSetup
     QString workingDirectory; // the folder it was started in
     QByteArray publicKey;     // the release key; empty means nothing is ever installed
     bool passive = false;     // FTP passive mode instead of active
+    FtpTls tls = FtpTls::Required;
+    QString caFile; // the FTP server's certificate authority; empty: the system's
     Restarter restart;
 };
 
@@ -48,6 +50,7 @@ public:
     {
         Restarted, // the release is in place and the new program runs
         Refused,   // the release was damaged or failed its check
+        Skipped,   // the release's serial is not above the installed one: its listing line is stored
         Cancelled,
         Failed,
     };
@@ -87,6 +90,7 @@ private:
     void onProgress(const QString& name, qint64 received, qint64 total);
     Outcome finish();
     void showStatus(int code);
+    FtpOptions ftpOptions() const;
 
     UpdateSetup m_setup;
     db::Messages& m_messages;
@@ -116,7 +120,8 @@ private:
 bool RunStartupUpdate(const db::Settings& settings, db::Messages& messages, const QStringList& arguments);
 
 // The update settings of pos.ini: [update] public_key (Base64) or
-// public_key_file, and ftp_passive.
+// public_key_file, ftp_passive, ftp_tls ("try"; anything else is "required")
+// and ca_file.
 UpdateSetup SetupFromSettings(const db::Settings& settings);
 
 } // namespace pos::update

@@ -1,5 +1,7 @@
 #include "update/UpdateCheck.h"
 
+#include "update/ReleaseFormat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@ namespace pos::update {
 
 namespace {
 const QString kSection = QStringLiteral("UPDATE/UpdateCode");
+const QString kSerialKey = QStringLiteral("UPDATE/ReleaseSerial");
 
 void makeWritable(const QString& path)
 {
@@ -52,6 +55,23 @@ bool WriteUpdateCode(const QString& iniPath, const QString& code)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(kSection, code);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+qint64 ReadReleaseSerial(const QString& iniPath)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    qint64 serial = 0;
+    return ParseSerial(ini.value(kSerialKey).toString().trimmed(), &serial) ? serial : 0;
+}
+
+bool WriteInstalledRelease(const QString& iniPath, const QString& code, qint64 serial)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.setValue(kSection, code);
+    if (serial > 0)
+        ini.setValue(kSerialKey, QString::number(serial));
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

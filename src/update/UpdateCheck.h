@@ -21,9 +21,15 @@ struct ReleaseNames
     static ReleaseNames forProgram(const QString& programPath);
 };
 
-// The local update file: section UPDATE, key UpdateCode.
+// The local update file: section UPDATE, key UpdateCode (the cabinet's
+// listing line when the last release was installed or skipped) and key
+// ReleaseSerial (the serial of the installed release).
 QString ReadUpdateCode(const QString& iniPath);
 bool WriteUpdateCode(const QString& iniPath, const QString& code);
+// The installed serial; 0 when none is stored (or the text is not a serial).
+qint64 ReadReleaseSerial(const QString& iniPath);
+// Stores the code and, when `serial` is above 0, the serial, in one write.
+bool WriteInstalledRelease(const QString& iniPath, const QString& code, qint64 serial);
 // Makes the program file and its update file writable; creates the update
 // file with an empty UpdateCode when it is missing.
 void PrepareLocalFiles(const ReleaseNames& names);

@@ -21,6 +21,8 @@ UpdateStatus statusOf(FtpResult::Error e)
     case FtpResult::Error::None:
         return UpdateStatus::Ok;
     case FtpResult::Error::Unreachable:
+    case FtpResult::Error::TlsUnavailable:
+    case FtpResult::Error::TlsFailed:
         return UpdateStatus::ServerUnreachable;
     case FtpResult::Error::LoginDenied:
         return UpdateStatus::AuthenticationMismatch;
@@ -181,6 +183,16 @@ UpdateOutcome Updater::run()
         UpperAscii(control.cabinet.name) != req.names.cabinetName) {
         out.status = UpdateStatus::InformationWrong;
         out.detail = error.isEmpty() ? QStringLiteral("control file names another program") : error;
+        return out;
+    }
+    // Serials only go up: a signed release served again later (an older one,
+    // or one from before releases carried serials) is not installed.
+    out.serial = control.serial;
+    if (req.installedSerial > 0 && control.serial <= req.installedSerial) {
+        out.skipped = true;
+        out.detail = QStringLiteral("release serial %1 is not above the installed %2")
+                         .arg(control.serial)
+                         .arg(req.installedSerial);
         return out;
     }
 

@@ -23,6 +23,9 @@ struct UpdateRequest
     QStringList bareNames; // the server's names, for its spelling of each file
     QByteArray publicKey;  // empty: nothing can be checked, so nothing is installed
     QString workFolder;    // temporary folder beside the program (same file system)
+    // The serial of the installed release (0: none stored yet). A release whose
+    // serial is not above it is skipped before its cabinet is fetched.
+    qint64 installedSerial = 0;
 };
 
 // The status codes the update run reports.
@@ -42,6 +45,10 @@ struct UpdateOutcome
     UpdateStatus status = UpdateStatus::Ok;
     bool aborted = false;
     bool damaged = false; // a file failed its check or the cabinet could not be unpacked
+    // The signed control file holds no serial above the installed one (or none
+    // at all while one is installed): an older or the same release, not installed.
+    bool skipped = false;
+    qint64 serial = 0;    // the release's serial as its control file says (0: none)
     QString detail;       // why, for the developer; never holds the password
     QString stagedFolder; // the checked, unpacked files of the release
     QStringList stagedFiles;
@@ -49,7 +56,8 @@ struct UpdateOutcome
 
 // The update component: fetches the control file, the signatures and the
 // cabinet into the work folder, checks them, and unpacks the cabinet into a
-// staging folder, all on a worker thread. The owner's thread gets the
+// staging folder, all on a worker thread. A release whose serial is not
+// above the installed one ends after the control file, before the cabinet. The owner's thread gets the
 // events; nothing is put in place here (see InstallRelease).
 class Updater : public QObject
 {

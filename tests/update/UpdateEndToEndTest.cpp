@@ -1,6 +1,7 @@
 // The whole way of a release: head office signs and publishes it with
-// pos-admin, an FTP server serves it, the real program started from a copy
-// finds it, puts it in place, stores the update code and starts again up to
+// pos-admin, an FTP server serves it over TLS, the real program started from a
+// copy (its pos.ini naming the server's certificate authority) finds it, puts
+// it in place, stores the update code and the serial and starts again up to
 // the sign-on dialog (on a private Xvfb display).
 #include "FtpTestServer.h"
 #include "TestDatabase.h"
@@ -118,11 +119,16 @@ TEST_F(UpdateEndToEndTest, PublishedReleaseIsInstalledAndTheProgramRestartsToSig
     const QString root = work.filePath(QStringLiteral("ftp"));
     const QString install = work.filePath(QStringLiteral("counter"));
     const QString head = work.filePath(QStringLiteral("head"));
-    for (const QString& d : {root, install, head})
+    const QString certs = work.filePath(QStringLiteral("certs"));
+    for (const QString& d : {root, install, head, certs, install + QStringLiteral("/tls")})
         ASSERT_TRUE(QDir().mkpath(d));
-    FtpTestServer server;
     QString error;
-    ASSERT_TRUE(server.start(root, 0, &error)) << error.toStdString();
+    FtpTestCertificates tls;
+    ASSERT_TRUE(MakeFtpTestCertificates(certs, &tls, &error)) << error.toStdString();
+    FtpTestServer server;
+    FtpTestServer::Options options;
+    options.tls = &tls;
+    ASSERT_TRUE(server.start(root, options, &error)) << error.toStdString();
 
     // Head office: a key pair and the release of the program and a notice.
     QString output;
@@ -138,8 +144,9 @@ TEST_F(UpdateEndToEndTest, PublishedReleaseIsInstalledAndTheProgramRestartsToSig
     }
     ASSERT_EQ(
         runTool({QStringLiteral("release"), QStringLiteral("--key"), head + QStringLiteral("/release.key"),
-                 QStringLiteral("--program"), QStringLiteral("pos"), QStringLiteral("--out"),
-                 root + QStringLiteral("/release"), QStringLiteral(POS_BINARY), notice},
+                 QStringLiteral("--program"), QStringLiteral("pos"), QStringLiteral("--serial"),
+                 QStringLiteral("7"), QStringLiteral("--out"), root + QStringLiteral("/release"),
+                 QStringLiteral(POS_BINARY), notice},
                 &output),
         0)
         << output.toStdString();
@@ -156,7 +163,10 @@ TEST_F(UpdateEndToEndTest, PublishedReleaseIsInstalledAndTheProgramRestartsToSig
         s.setValue(QStringLiteral("database/options"), db.options);
         s.setValue(QStringLiteral("files/trace_folder"), work.filePath(QStringLiteral("trace")));
         s.setValue(QStringLiteral("update/public_key_file"), head + QStringLiteral("/release.pub"));
+        // Beside pos.ini, as a deployment keeps it.
+        s.setValue(QStringLiteral("update/ca_file"), QStringLiteral("tls/ftp-ca.crt"));
     }
+    ASSERT_TRUE(QFile::copy(tls.authority, install + QStringLiteral("/tls/ftp-ca.crt")));
     insertRow(QStringLiteral("공통기초코드"),
               {QStringLiteral("구분"), QStringLiteral("코드"), QStringLiteral("코드명")},
               {QStringLiteral("FT"), QStringLiteral("FTP2"), server.entry(QStringLiteral("release"))});
@@ -179,6 +189,12 @@ TEST_F(UpdateEndToEndTest, PublishedReleaseIsInstalledAndTheProgramRestartsToSig
     EXPECT_EQ(readFile(program), readFile(QStringLiteral(POS_BINARY)));
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_TRUE(ReadUpdateCode(install + QStringLiteral("/pos.INI")).endsWith(QStringLiteral("POS.CAB")));
+    EXPECT_EQ(ReadReleaseSerial(install + QStringLiteral("/pos.INI")), 7);
+    // Every connection asked for TLS before its login (the restarted program
+    // may be connecting right now).
+    ASSERT_FALSE(server.received().isEmpty());
+    EXPECT_EQ(server.received().first(), QStringLiteral("AUTH TLS"));
+    EXPECT_GE(server.received(QStringLiteral("AUTH")).size(), server.received(QStringLiteral("USER")).size());
 
     // The new program runs from the program's path and reaches the sign-on dialog.
     QList<qint64> pids;

@@ -1,15 +1,20 @@
-// The update form against a real FTP server on loopback: the check, the
-// download, the authenticity checks, putting the release in place, and the
-// messages of every way it can end.
+// The update form against a real FTP server on loopback, with TLS required
+// as a counter runs by default: the check, the download, the authenticity
+// checks, the release serials, putting the release in place, and the
+// messages of every way it can end; servers without TLS or with a certificate
+// from another authority are refused before the login.
 #include "FtpTestServer.h"
 #include "RecordingMessages.h"
 #include "ReleaseWriter.h"
 #include "TestDatabase.h"
+#include "TestTls.h"
 
 #include "update/ReleaseFormat.h"
 #include "update/TZZUpdateForm.h"
 #include "update/UpdateCheck.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace pos::update;
 
@@ -58,28 +64,48 @@ QByteArray noise(int size)
     return out;
 }
 
-// One FTP server for all tests of a suite; each test serves its own folder.
+// One FTP server of each kind for all tests of a program; each test serves
+// its own folder. The TLS servers' certificate comes from an authority made
+// for them.
 class FtpSuite
 {
 public:
-    static FtpTestServer& server(int rate)
+    enum class Kind
     {
-        static QTemporaryDir root;
-        static FtpTestServer plain;
-        static FtpTestServer throttled;
-        FtpTestServer& s = rate ? throttled : plain;
+        Tls,
+        TlsThrottled, // 256 KB a second
+        Plain,
+    };
+    static FtpTestServer& server(Kind kind)
+    {
+        static FtpTestServer servers[3];
+        FtpTestServer& s = servers[static_cast<int>(kind)];
         if (s.port() == 0) {
+            FtpTestServer::Options options;
+            options.rate = kind == Kind::TlsThrottled ? 256 * 1024 : 0;
+            options.tls = kind == Kind::Plain ? nullptr : &certificates();
             QString error;
-            if (!s.start(root.path(), rate, &error))
+            if (!s.start(root(), options, &error))
                 ADD_FAILURE() << error.toStdString();
         }
-        s_root = root.path();
         return s;
     }
-    static QString root() { return s_root; }
-
-private:
-    static inline QString s_root;
+    static QString root()
+    {
+        static QTemporaryDir dir;
+        return dir.path();
+    }
+    static const FtpTestCertificates& certificates()
+    {
+        static QTemporaryDir dir;
+        static FtpTestCertificates certs;
+        if (certs.authority.isEmpty()) {
+            QString error;
+            if (!MakeFtpTestCertificates(dir.path(), &certs, &error))
+                ADD_FAILURE() << error.toStdString();
+        }
+        return certs;
+    }
 };
 
 class UpdateFtpTest : public DbTest
@@ -90,16 +116,17 @@ protected:
         DbTest::SetUp();
         static int counter = 0;
         m_folder = QStringLiteral("rel%1").arg(++counter);
-        server(); // starts it and fixes the root
         ASSERT_TRUE(QDir(FtpSuite::root()).mkpath(m_folder));
+        server().forget();
         m_program = m_install.filePath(QStringLiteral("pos"));
         writeFile(m_program, "old program");
         m_keys = GenerateKeyPair();
         m_publicKey = m_keys.publicKey;
+        m_caFile = FtpSuite::certificates().authority;
     }
 
-    virtual int rate() const { return 0; }
-    FtpTestServer& server() { return FtpSuite::server(rate()); }
+    virtual FtpSuite::Kind kind() const { return FtpSuite::Kind::Tls; }
+    FtpTestServer& server() { return FtpSuite::server(kind()); }
     QString serverFolder() const { return QDir(FtpSuite::root()).filePath(m_folder); }
     QString serverFile(const QString& name) const { return QDir(serverFolder()).filePath(name); }
     QString installed(const QString& name) const { return m_install.filePath(name); }
@@ -112,31 +139,57 @@ protected:
     }
     void useServer() { addEntry(QStringLiteral("FTP2"), server().entry(m_folder)); }
 
-    // Publishes a release of files (name -> bytes) into the served folder.
-    void publish(const QList<QPair<QString, QByteArray>>& files)
+    // Publishes a release of files (name -> bytes) with its serial into
+    // `folder` (the served folder unless given).
+    void publish(const QList<QPair<QString, QByteArray>>& files, qint64 serial = 1, QString folder = {})
     {
         QTemporaryDir source;
         ReleaseRequest request;
         request.program = QStringLiteral("pos");
+        request.serial = serial;
         for (const auto& [name, data] : files) {
             writeFile(source.filePath(name), data);
             request.files << source.filePath(name);
         }
         request.secretKey = m_keys.secretKey;
-        request.outFolder = serverFolder();
+        request.outFolder = folder.isEmpty() ? serverFolder() : folder;
         QStringList written;
         QString error;
         ASSERT_TRUE(PublishRelease(request, &written, &error)) << error.toStdString();
+        if (folder.isEmpty())
+            newListingLine();
     }
-    void publishDefault()
+    void publishDefault(qint64 serial = 1)
     {
-        publish({{QStringLiteral("pos"), "new program"}, {QStringLiteral("notice.txt"), "new notice"}});
+        publish({{QStringLiteral("pos"), "new program"}, {QStringLiteral("notice.txt"), "new notice"}},
+                serial);
     }
-    // Publishes a signed release around a cabinet made by hand.
-    void publishCabinet(const QByteArray& cabinet, const QList<ReleaseFile>& files)
+    // Serves a release published earlier into `folder` again, as it was signed.
+    void serveAgain(const QString& folder)
+    {
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            QFile::remove(serverFile(name));
+            ASSERT_TRUE(QFile::copy(QDir(folder).filePath(name), serverFile(name)));
+        }
+        newListingLine();
+    }
+    // Gives the cabinet a time stamp of its own, so two releases published
+    // within one minute never share a listing line.
+    void newListingLine()
+    {
+        static int days = 0;
+        QFile cab(serverFile(QStringLiteral("pos.CAB")));
+        ASSERT_TRUE(cab.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cab.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(9, 0)).addDays(++days),
+                                    QFileDevice::FileModificationTime));
+    }
+    // Publishes a signed release around a cabinet made by hand; serial 0
+    // writes a control file without a serial, as releases were made before.
+    void publishCabinet(const QByteArray& cabinet, const QList<ReleaseFile>& files, qint64 serial = 1)
     {
         ReleaseControl control;
         control.program = QStringLiteral("pos");
+        control.serial = serial;
         control.cabinet = {QStringLiteral("pos.CAB"), cabinet.size(), Sha256(cabinet)};
         control.files = files;
         const QByteArray text = FormatControl(control);
@@ -144,6 +197,7 @@ protected:
         writeFile(serverFile(QStringLiteral("pos.UPI")), text);
         writeFile(serverFile(QStringLiteral("pos.SIG")),
                   FormatSignatures({Sign(text, m_keys.secretKey), Sign(cabinet, m_keys.secretKey)}));
+        newListingLine();
     }
 
     UpdateSetup setup()
@@ -155,6 +209,8 @@ protected:
         s.workingDirectory = m_start.path();
         s.publicKey = m_publicKey;
         s.passive = m_passive;
+        s.tls = m_tls;
+        s.caFile = m_caFile;
         s.restart = [this](const QString& program, const QStringList& args, const QString& folder) {
             m_restarts << QStringList{program, args.join(QLatin1Char(' ')), folder};
             return true;
@@ -163,6 +219,15 @@ protected:
     }
     std::unique_ptr<TZZUpdateForm> makeForm() { return std::make_unique<TZZUpdateForm>(setup(), m_messages); }
     QString storedCode() const { return ReadUpdateCode(installed(QStringLiteral("pos.INI"))); }
+    qint64 storedSerial() const { return ReadReleaseSerial(installed(QStringLiteral("pos.INI"))); }
+    // One start of the program: the check and, when it answers yes, the update.
+    std::optional<TZZUpdateForm::Outcome> startOnce()
+    {
+        auto form = makeForm();
+        if (!form->check())
+            return std::nullopt;
+        return form->start();
+    }
     // Nothing of a refused or cancelled update is left behind.
     void expectUntouched()
     {
@@ -174,6 +239,7 @@ protected:
                         .isEmpty());
         EXPECT_TRUE(m_restarts.isEmpty());
     }
+    QString boxes() const { return m_messages.texts().join(QLatin1Char('|')); }
 
     QString m_folder;
     QTemporaryDir m_install;
@@ -182,6 +248,8 @@ protected:
     KeyPair m_keys;
     QByteArray m_publicKey;
     bool m_passive = false;
+    FtpTls m_tls = FtpTls::Required;
+    QString m_caFile;
     RecordingMessages m_messages;
     QList<QStringList> m_restarts;
 };
@@ -204,6 +272,7 @@ TEST_F(UpdateFtpTest, FirstStartInstallsTheReleaseStoresTheCodeAndRestarts)
     EXPECT_FALSE(QFileInfo::exists(installed(QStringLiteral("Data/pos"))));
     EXPECT_TRUE(storedCode().endsWith(QStringLiteral("POS.CAB"))) << storedCode().toStdString();
     EXPECT_EQ(storedCode(), form->newUpdateCode());
+    EXPECT_EQ(storedSerial(), 1) << "the first release a counter meets is installed and its serial kept";
     ASSERT_EQ(m_restarts.size(), 1);
     EXPECT_EQ(m_restarts[0], (QStringList{m_program, QStringLiteral("--config pos.ini"), m_start.path()}));
     ASSERT_FALSE(steps.isEmpty());
@@ -213,6 +282,19 @@ TEST_F(UpdateFtpTest, FirstStartInstallsTheReleaseStoresTheCodeAndRestarts)
     const QString size = form->findChild<QLabel*>(QStringLiteral("fileSizeLabel"))->text();
     EXPECT_TRUE(size.endsWith(QStringLiteral(" Byte")) && size.contains(QStringLiteral(" / ")))
         << size.toStdString();
+
+    // Both connections (the check's and the update's) asked for TLS before the
+    // login and protected their data connections, which were passive although
+    // the settings ask for active mode.
+    const QStringList received = server().received();
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_EQ(received.first(), QStringLiteral("AUTH TLS"));
+    EXPECT_EQ(server().received(QStringLiteral("USER")).size(), 2);
+    EXPECT_EQ(server().received(QStringLiteral("AUTH")), QStringList(2, QStringLiteral("AUTH TLS")));
+    EXPECT_EQ(server().received(QStringLiteral("PROT")), QStringList(2, QStringLiteral("PROT P")));
+    EXPECT_TRUE(server().received(QStringLiteral("PORT")).isEmpty() &&
+                server().received(QStringLiteral("EPRT")).isEmpty())
+        << received.join(QLatin1Char('|')).toStdString();
 
     // The same cabinet again is current; a re-upload with a new time stamp is new.
     form.reset();
@@ -260,17 +342,237 @@ TEST_F(UpdateFtpTest, SecondEntryIsTriedWhenTheFirstServerCannotBeReached)
     EXPECT_EQ(form->start(), TZZUpdateForm::Outcome::Restarted);
 }
 
-TEST_F(UpdateFtpTest, PassiveModeFetchesTheSameRelease)
+// ---- release serials -----------------------------------------------------------
+
+TEST_F(UpdateFtpTest, SerialsOnlyGoUpAnOlderReleaseIsSkippedWithoutItsCabinet)
 {
-    m_passive = true;
+    useServer();
+    QTemporaryDir first;
+    publish({{QStringLiteral("pos"), "program 1"}}, 1, first.path());
+    serveAgain(first.path());
+    ASSERT_EQ(startOnce(), TZZUpdateForm::Outcome::Restarted) << boxes().toStdString();
+    EXPECT_EQ(readFile(m_program), "program 1");
+    EXPECT_EQ(storedSerial(), 1);
+
+    publish({{QStringLiteral("pos"), "program 2"}}, 2);
+    ASSERT_EQ(startOnce(), TZZUpdateForm::Outcome::Restarted) << boxes().toStdString();
+    EXPECT_EQ(readFile(m_program), "program 2");
+    EXPECT_EQ(storedSerial(), 2);
+    EXPECT_EQ(m_restarts.size(), 2);
+
+    // Release 1, signed as it was, served again: its control file is read,
+    // its cabinet is not fetched, nothing changes and nothing restarts.
+    serveAgain(first.path());
+    server().forget();
+    auto form = makeForm();
+    ASSERT_TRUE(form->check()) << "a new listing line";
+    EXPECT_EQ(form->start(), TZZUpdateForm::Outcome::Skipped);
+    EXPECT_TRUE(m_messages.empty()) << boxes().toStdString();
+    EXPECT_EQ(readFile(m_program), "program 2");
+    EXPECT_EQ(storedSerial(), 2);
+    EXPECT_EQ(m_restarts.size(), 2);
+    const QStringList fetched = server().received(QStringLiteral("RETR"));
+    EXPECT_TRUE(fetched.contains(QStringLiteral("RETR pos.UPI")))
+        << fetched.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(fetched.contains(QStringLiteral("RETR pos.CAB")))
+        << fetched.join(QLatin1Char('|')).toStdString();
+    // Its listing line is remembered: the next start fetches nothing.
+    EXPECT_EQ(storedCode(), form->newUpdateCode());
+    form.reset();
+    server().forget();
+    EXPECT_EQ(startOnce(), std::nullopt);
+    EXPECT_TRUE(server().received(QStringLiteral("RETR")).isEmpty());
+    EXPECT_TRUE(m_messages.empty()) << boxes().toStdString();
+}
+
+struct SerialCase
+{
+    const char* name;
+    qint64 installed; // the serial the counter holds (0: none)
+    qint64 served;    // the serial the served control file holds (0: a file without one)
+    bool installs;
+};
+
+class ReleaseSerialTest : public UpdateFtpTest, public ::testing::WithParamInterface<SerialCase>
+{
+};
+
+TEST_P(ReleaseSerialTest, InstallsOnlyASerialAboveTheInstalledOne)
+{
+    const SerialCase& c = GetParam();
+    useServer();
+    const QString ini = installed(QStringLiteral("pos.INI"));
+    ASSERT_TRUE(WriteInstalledRelease(ini, QStringLiteral("-RW-R--R-- 1 FTP FTP 9 JAN 01 2026 POS.CAB"),
+                                      c.installed));
+    if (c.served > 0) {
+        publishDefault(c.served);
+    } else {
+        QTemporaryDir dir;
+        const QString cab = dir.filePath(QStringLiteral("x.cab"));
+        QString error;
+        ASSERT_TRUE(WriteCabinet(cab, {{QStringLiteral("pos"), {}, QByteArray("new program")}}, &error));
+        publishCabinet(readFile(cab), {{QStringLiteral("pos"), 11, Sha256("new program")}}, 0);
+        ASSERT_FALSE(readFile(serverFile(QStringLiteral("pos.UPI"))).contains("serial"));
+    }
+    server().forget();
+    auto form = makeForm();
+    ASSERT_TRUE(form->check()) << boxes().toStdString();
+    const TZZUpdateForm::Outcome outcome = form->start();
+    EXPECT_TRUE(m_messages.empty()) << boxes().toStdString();
+    EXPECT_EQ(storedCode(), form->newUpdateCode()) << "installed or skipped, the listing line is kept";
+    const bool cabinetFetched =
+        server().received(QStringLiteral("RETR")).contains(QStringLiteral("RETR pos.CAB"));
+    if (c.installs) {
+        EXPECT_EQ(outcome, TZZUpdateForm::Outcome::Restarted);
+        EXPECT_EQ(readFile(m_program), "new program");
+        EXPECT_EQ(storedSerial(), c.served > 0 ? c.served : c.installed);
+        EXPECT_EQ(m_restarts.size(), 1);
+        EXPECT_TRUE(cabinetFetched);
+    } else {
+        EXPECT_EQ(outcome, TZZUpdateForm::Outcome::Skipped);
+        EXPECT_EQ(readFile(m_program), "old program");
+        EXPECT_EQ(storedSerial(), c.installed);
+        EXPECT_TRUE(m_restarts.isEmpty());
+        EXPECT_FALSE(cabinetFetched);
+        EXPECT_FALSE(QFileInfo::exists(installed(QStringLiteral("Data"))));
+    }
+    EXPECT_FALSE(makeForm()->check());
+}
+
+INSTANTIATE_TEST_SUITE_P(Serials, ReleaseSerialTest,
+                         ::testing::Values(SerialCase{"FirstReleaseMet", 0, 5, true},
+                                           SerialCase{"Higher", 5, 6, true}, SerialCase{"Equal", 5, 5, false},
+                                           SerialCase{"Lower", 5, 4, false},
+                                           SerialCase{"NoSerialWhileNoneIsInstalled", 0, 0, true},
+                                           SerialCase{"NoSerialOnceOneIsInstalled", 5, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- TLS ----------------------------------------------------------------------
+
+class UpdatePlainServerTest : public UpdateFtpTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    FtpSuite::Kind kind() const override { return FtpSuite::Kind::Plain; }
+};
+
+// ftp_tls = try: a server without TLS still serves the release, in the
+// transfer mode the settings ask for.
+TEST_P(UpdatePlainServerTest, TryFetchesTheReleaseFromAServerWithoutTls)
+{
+    m_tls = FtpTls::Try;
+    m_passive = GetParam();
     useServer();
     publishDefault();
-    auto form = makeForm();
-    ASSERT_TRUE(form->check());
-    EXPECT_EQ(form->start(), TZZUpdateForm::Outcome::Restarted)
-        << m_messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(startOnce(), TZZUpdateForm::Outcome::Restarted) << boxes().toStdString();
     EXPECT_EQ(readFile(m_program), "new program");
+    const bool active = !server().received(QStringLiteral("PORT")).isEmpty() ||
+                        !server().received(QStringLiteral("EPRT")).isEmpty();
+    EXPECT_EQ(active, !m_passive) << server().received().join(QLatin1Char('|')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(TransferModes, UpdatePlainServerTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Passive" : "Active"); });
+
+class UpdateTlsRefusedTest;
+struct TlsCase
+{
+    const char* name;
+    std::function<void(UpdateTlsRefusedTest&)> arrange;
+    const char* text;
+};
+
+const char* const kNoTls =
+    "FTP 서버가 TLS 보안 연결을 지원하지 않아 접속하지 않았습니다 (pos.ini [update] ftp_tls)";
+const char* const kUntrusted =
+    "FTP 서버의 인증서를 확인할 수 없어 접속하지 않았습니다 (pos.ini [update] ca_file)";
+
+class UpdateTlsRefusedTest : public UpdateFtpTest, public ::testing::WithParamInterface<TlsCase>
+{
+public:
+    using UpdateFtpTest::addEntry;
+    using UpdateFtpTest::useServer;
+    QString& caFile() { return m_caFile; }
+    QString folder() const { return m_folder; }
+    QString scratch() const { return m_scratch.path(); }
+    FtpTestServer& plain() { return FtpSuite::server(FtpSuite::Kind::Plain); }
+
+private:
+    QTemporaryDir m_scratch;
+};
+
+// Under ftp_tls = required (the default) a server that does not offer TLS, or
+// whose certificate does not come from the configured authority, never sees
+// the login: the check ends with its message and nothing is fetched.
+TEST_P(UpdateTlsRefusedTest, RefusesBeforeTheLoginAndFetchesNothing)
+{
+    publishDefault();
+    plain().forget();
+    GetParam().arrange(*this);
+    EXPECT_FALSE(makeForm()->check());
+    ASSERT_EQ(m_messages.count(), 1) << boxes().toStdString();
+    EXPECT_EQ(m_messages.last().kind, QStringLiteral("error"));
+    EXPECT_EQ(m_messages.last().text, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(m_messages.last().caption, QStringLiteral("FTP 연결 오류"));
+    for (FtpTestServer* s : {&server(), &plain()}) {
+        EXPECT_TRUE(s->received(QStringLiteral("USER")).isEmpty() &&
+                    s->received(QStringLiteral("PASS")).isEmpty())
+            << s->received().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(s->received(QStringLiteral("NLST")).isEmpty() &&
+                    s->received(QStringLiteral("RETR")).isEmpty());
+    }
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, UpdateTlsRefusedTest,
+    ::testing::Values(TlsCase{"ServerWithoutTls",
+                              [](UpdateTlsRefusedTest& t) {
+                                  t.addEntry(QStringLiteral("FTP2"), t.plain().entry(t.folder()));
+                              },
+                              kNoTls},
+                      TlsCase{"ServerWithoutTlsSecondUnreachable",
+                              [](UpdateTlsRefusedTest& t) {
+                                  t.addEntry(QStringLiteral("FTP2"), t.plain().entry(t.folder()));
+                                  t.addEntry(QStringLiteral("FTP3"),
+                                             QStringLiteral("%1:%2@127.0.0.1:%3/%4")
+                                                 .arg(QString::fromLatin1(FtpTestServer::kUser),
+                                                      QString::fromLatin1(FtpTestServer::kPassword))
+                                                 .arg(UnusedPort())
+                                                 .arg(t.folder()));
+                              },
+                              kNoTls},
+                      TlsCase{"CertificateFromAnotherAuthority",
+                              [](UpdateTlsRefusedTest& t) {
+                                  QString error;
+                                  t.caFile() = MakeRootCert(t.scratch(), QStringLiteral("other.crt"),
+                                                            QStringLiteral("pos-test FTP CA"), &error);
+                                  ASSERT_FALSE(t.caFile().isEmpty()) << error.toStdString();
+                                  t.useServer();
+                              },
+                              kUntrusted},
+                      TlsCase{"LookAlikeAuthority",
+                              [](UpdateTlsRefusedTest& t) {
+                                  QString error;
+                                  t.caFile() = MakeImpostorRootCert(FtpSuite::certificates().authority,
+                                                                    t.scratch(), &error);
+                                  ASSERT_FALSE(t.caFile().isEmpty()) << error.toStdString();
+                                  t.useServer();
+                              },
+                              kUntrusted},
+                      TlsCase{"NoAuthorityConfigured",
+                              [](UpdateTlsRefusedTest& t) {
+                                  // The system's authorities do not know the test's.
+                                  t.caFile().clear();
+                                  t.useServer();
+                              },
+                              kUntrusted},
+                      TlsCase{"AuthorityFileMissing",
+                              [](UpdateTlsRefusedTest& t) {
+                                  t.caFile() = t.scratch() + QStringLiteral("/missing.crt");
+                                  t.useServer();
+                              },
+                              kUntrusted}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- checks that end with a message ------------------------------------------
 
@@ -455,7 +757,7 @@ class UpdateCancelTest : public UpdateFtpTest
 {
 protected:
     // 256 KB a second: the 3 MB cabinet takes about twelve seconds.
-    int rate() const override { return 256 * 1024; }
+    FtpSuite::Kind kind() const override { return FtpSuite::Kind::TlsThrottled; }
 };
 
 TEST_F(UpdateCancelTest, CancelDuringTheTransferStopsItAndChangesNothing)

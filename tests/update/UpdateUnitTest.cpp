@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -206,6 +207,18 @@ TEST(LocalUpdateFileTest, MissingFileIsCreatedEmptyAndCodesRoundTrip)
     ASSERT_TRUE(WriteUpdateCode(names.localIni, code));
     PrepareLocalFiles(names);
     EXPECT_EQ(ReadUpdateCode(names.localIni), code);
+    EXPECT_EQ(ReadReleaseSerial(names.localIni), 0) << "no serial stored yet";
+
+    // The serial is kept beside the code; a release without one leaves it.
+    ASSERT_TRUE(WriteInstalledRelease(names.localIni, QStringLiteral("A"), 12));
+    EXPECT_EQ(ReadReleaseSerial(names.localIni), 12);
+    EXPECT_TRUE(readFile(names.localIni).contains("ReleaseSerial=12"));
+    ASSERT_TRUE(WriteInstalledRelease(names.localIni, QStringLiteral("B"), 0));
+    EXPECT_EQ(ReadUpdateCode(names.localIni), QStringLiteral("B"));
+    EXPECT_EQ(ReadReleaseSerial(names.localIni), 12);
+    // A serial that is not one reads as none.
+    QSettings(names.localIni, QSettings::IniFormat).setValue(QStringLiteral("UPDATE/ReleaseSerial"), "x1");
+    EXPECT_EQ(ReadReleaseSerial(names.localIni), 0);
 }
 
 // ---- release files and signatures ------------------------------------------
@@ -218,6 +231,7 @@ protected:
     {
         ReleaseControl c;
         c.program = QStringLiteral("pos");
+        c.serial = 42;
         c.cabinet = {QStringLiteral("pos.CAB"), 2048, Sha256("cab")};
         c.files = {{QStringLiteral("pos"), 1024, Sha256("program")},
                    {QStringLiteral("안내 문서.txt"), 12, Sha256("notice")}};
@@ -229,12 +243,37 @@ TEST_F(ReleaseFormatTest, ControlFileRoundTrips)
 {
     ReleaseControl back;
     QString error;
-    ASSERT_TRUE(ParseControl(FormatControl(control()), &back, &error)) << error.toStdString();
+    const QByteArray text = FormatControl(control());
+    ASSERT_TRUE(ParseControl(text, &back, &error)) << error.toStdString();
     EXPECT_EQ(back.program, QStringLiteral("pos"));
+    EXPECT_EQ(back.serial, 42);
+    EXPECT_TRUE(text.contains("\nserial\t42\n")) << text.toStdString();
     EXPECT_EQ(back.cabinet.size, 2048);
     ASSERT_EQ(back.files.size(), 2);
     EXPECT_EQ(back.files[1].name, QStringLiteral("안내 문서.txt"));
     EXPECT_EQ(back.files[1].sha256, Sha256("notice"));
+
+    // A control file from before releases carried serials still reads, with none.
+    ReleaseControl old = control();
+    old.serial = 0;
+    ASSERT_FALSE(FormatControl(old).contains("serial"));
+    ASSERT_TRUE(ParseControl(FormatControl(old), &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.serial, 0);
+}
+
+TEST(ReleaseSerialTextTest, OnlyAPositiveWholeNumberInDigitsIsASerial)
+{
+    for (const char* good : {"1", "7", "20260115", "999999999999999999"}) {
+        qint64 serial = 0;
+        EXPECT_TRUE(ParseSerial(QString::fromLatin1(good), &serial)) << good;
+        EXPECT_EQ(serial, QByteArray(good).toLongLong()) << good;
+    }
+    for (const char* bad : {"", "0", "00", "-3", "+5", " 5", "5 ", "abc", "1.5", "1e3", "٣",
+                            "9999999999999999999", "99999999999999999999"}) {
+        qint64 serial = 11;
+        EXPECT_FALSE(ParseSerial(QString::fromUtf8(bad), &serial)) << bad;
+        EXPECT_EQ(serial, 11) << bad;
+    }
 }
 
 TEST_F(ReleaseFormatTest, MalformedControlFilesAreRefused)
@@ -243,6 +282,9 @@ TEST_F(ReleaseFormatTest, MalformedControlFilesAreRefused)
     for (const QByteArray& bad :
          {QByteArray("hello\n"), QByteArray(good).replace("cabinet\t2048", "cabinet\tmany"),
           QByteArray(good).replace("program\tpos\n", ""), QByteArray(good) + "unknown\tline\n",
+          QByteArray(good).replace("serial\t42", "serial\t0"),
+          QByteArray(good).replace("serial\t42", "serial\t-3"),
+          QByteArray(good).replace("serial\t42", "serial\tabc"), QByteArray(good) + "serial\t43\n",
           QByteArray(good).replace(Sha256("program").toHex(), "abcd")}) {
         ReleaseControl back;
         QString error;
@@ -308,6 +350,29 @@ TEST(UpdateSettingsTest, KeyFromItsFileOrTextAndTheTransferMode)
     // A key that is not a key leaves none: nothing will be installed.
     settings.updatePublicKey = QStringLiteral("bm90IGEga2V5");
     EXPECT_TRUE(SetupFromSettings(settings).publicKey.isEmpty());
+}
+
+TEST(UpdateSettingsTest, TlsIsRequiredUnlessTryIsWrittenAndTheAuthorityIsFoundBesidePosIni)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pos.ini"));
+    auto load = [&](const QByteArray& update) {
+        writeFile(path, "[update]\n" + update);
+        pos::db::Settings settings;
+        QString error;
+        EXPECT_TRUE(pos::db::Settings::load({QStringLiteral("--config"), path}, &settings, &error))
+            << error.toStdString();
+        return SetupFromSettings(settings);
+    };
+    UpdateSetup setup = load("");
+    EXPECT_EQ(setup.tls, FtpTls::Required);
+    EXPECT_TRUE(setup.caFile.isEmpty()) << "the system's authorities";
+    for (const char* required : {"ftp_tls = required\n", "ftp_tls = optional\n", "ftp_tls = no\n"})
+        EXPECT_EQ(load(required).tls, FtpTls::Required) << required;
+    for (const char* tryTls : {"ftp_tls = try\n", "ftp_tls = TRY\n"})
+        EXPECT_EQ(load(tryTls).tls, FtpTls::Try) << tryTls;
+    EXPECT_EQ(load("ca_file = certs/ftp-ca.crt\n").caFile, dir.filePath(QStringLiteral("certs/ftp-ca.crt")));
+    EXPECT_EQ(load("ca_file = /etc/ssl/ftp-ca.crt\n").caFile, QStringLiteral("/etc/ssl/ftp-ca.crt"));
 }
 
 // ---- cabinets --------------------------------------------------------------
@@ -427,6 +492,7 @@ TEST(PublishTest, WritesCabinetControlAndSignaturesThatCheckOut)
 
     ReleaseRequest request;
     request.program = QStringLiteral("pos");
+    request.serial = 3;
     request.files = {dir.filePath(QStringLiteral("pos")), dir.filePath(QStringLiteral("notice.txt"))};
     request.secretKey = ParseSecretKey(readFile(prefix + QStringLiteral(".key")), &error);
     request.outFolder = dir.filePath(QStringLiteral("out"));
@@ -445,6 +511,7 @@ TEST(PublishTest, WritesCabinetControlAndSignaturesThatCheckOut)
     ReleaseControl control;
     ASSERT_TRUE(ParseControl(upi, &control, &error));
     EXPECT_EQ(control.cabinet.sha256, Sha256(cab));
+    EXPECT_EQ(control.serial, 3);
     ASSERT_EQ(control.files.size(), 2);
     EXPECT_EQ(control.files[0].size, 50000);
 
@@ -453,10 +520,69 @@ TEST(PublishTest, WritesCabinetControlAndSignaturesThatCheckOut)
                               dir.filePath(QStringLiteral("keys")), &names, &error));
     EXPECT_EQ(names, (QStringList{QStringLiteral("pos"), QStringLiteral("notice.txt")}));
 
-    // Publishing again replaces the release; a stray file in the folder is refused.
+    // Publishing again replaces the release; a release without a serial is
+    // refused, and so is a stray file in the folder.
     EXPECT_TRUE(PublishRelease(request, &written, &error)) << error.toStdString();
+    request.serial = 0;
+    EXPECT_FALSE(PublishRelease(request, &written, &error));
+    request.serial = 4;
     writeFile(request.outFolder + QStringLiteral("/pos.exe"), "stray");
     EXPECT_FALSE(PublishRelease(request, &written, &error));
+}
+
+// ---- pos-admin release --------------------------------------------------------
+
+struct SerialArgumentCase
+{
+    const char* name;
+    QStringList serial; // the words in place of "--serial N"
+};
+
+class ReleaseCommandTest : public ::testing::TestWithParam<SerialArgumentCase>
+{
+};
+
+// Every release carries a serial above the last one: a serial that is not a
+// positive whole number is refused before anything is written.
+TEST_P(ReleaseCommandTest, RefusesASerialThatIsNotAPositiveInteger)
+{
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(WriteKeyFiles(dir.filePath(QStringLiteral("release")), &error)) << error.toStdString();
+    writeFile(dir.filePath(QStringLiteral("pos")), "program");
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QProcess tool;
+    tool.start(QStringLiteral(POS_ADMIN_BINARY),
+               QStringList{QStringLiteral("release"), QStringLiteral("--key"),
+                           dir.filePath(QStringLiteral("release.key")), QStringLiteral("--program"),
+                           QStringLiteral("pos")} +
+                   GetParam().serial +
+                   QStringList{QStringLiteral("--out"), out, dir.filePath(QStringLiteral("pos"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 2);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("--serial"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out)) << "nothing is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, ReleaseCommandTest,
+    ::testing::Values(SerialArgumentCase{"Zero", {QStringLiteral("--serial"), QStringLiteral("0")}},
+                      SerialArgumentCase{"Negative", {QStringLiteral("--serial"), QStringLiteral("-3")}},
+                      SerialArgumentCase{"Letters", {QStringLiteral("--serial"), QStringLiteral("abc")}},
+                      SerialArgumentCase{"Fraction", {QStringLiteral("--serial=1.5")}},
+                      SerialArgumentCase{"Missing", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReleaseCommandHelpTest, SaysWhatTheSerialIsFor)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(POS_ADMIN_BINARY), {QStringLiteral("release"), QStringLiteral("--help")});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const QString help = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(help.contains(QStringLiteral("--serial N"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("양의 정수"))) << help.toStdString();
 }
 
 } // namespace
