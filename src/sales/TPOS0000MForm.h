@@ -18,6 +18,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
+namespace pos::journal {
+class JournalState;
+class SaleJournal;
+} // namespace pos::journal
 namespace pos::app {
 class CalendarButton;
 class DateEdit;
@@ -59,6 +63,12 @@ public:
     // Who opens the work menu and the notices form (the program wires them).
     void setMenuOpener(std::function<void(TPOS0000MForm*)> opener) { m_menuOpener = std::move(opener); }
     void setNoticesOpener(std::function<void(QWidget*)> opener) { m_noticesOpener = std::move(opener); }
+    // The counter's journal (the program's, on this thread) and its state.
+    // F10 then takes every slip into the journal before it posts it, and
+    // keeps selling while the server cannot be reached. `openError` is the
+    // text of a journal that could not be opened: F10 then refuses. Without
+    // a journal (tests, benchmarks) F10 posts directly.
+    void setJournal(journal::SaleJournal* journal, journal::JournalState* state, const QString& openError);
 
     app::AppServices& services() { return m_services; }
     const SaleSlip& slip() const { return m_slip; }
@@ -98,6 +108,11 @@ private:
     void runShowSteps();
     bool loadSettingsRows();
     void refreshSlipNumber();
+    void showSlipNumber(const QString& number);
+    bool postDirect();
+    bool postThroughJournal();
+    void clearAfterPosting();
+    void journalChanged();
     void syncGrid();
     void afterChange();
     void setPrompt(const QString& text);
@@ -119,6 +134,13 @@ private:
     SaleSlip m_slip;
     ItemLookup m_lookup;
     SalePosting m_posting;
+    journal::SaleJournal* m_journal = nullptr;
+    journal::JournalState* m_journalState = nullptr;
+    QString m_journalError;
+    bool m_hasJournal = false;
+    // The next number the server gave at the last contact; the shown number
+    // (SessionContext::SlipNumber) is provisional while slips wait.
+    QString m_serverNext;
     EntryMode m_mode = EntryMode::ProductCode;
     std::function<void(TPOS0000MForm*)> m_menuOpener;
     std::function<void(QWidget*)> m_noticesOpener;
