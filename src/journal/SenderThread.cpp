@@ -59,12 +59,13 @@ void SenderThread::run()
     int firstRetry = 0;
     int longestRetry = 0;
     int idle = 0;
-    {
+    auto readWaits = [&] {
         const QMutexLocker lock(&m_mutex);
         firstRetry = m_firstRetryMs;
         longestRetry = m_longestRetryMs;
         idle = m_idleMs;
-    }
+    };
+    readWaits();
     // Connections of this thread, closed before it ends.
     SaleJournal journal;
     QString error;
@@ -82,6 +83,8 @@ void SenderThread::run()
                 if (m_stopped)
                     break;
             }
+            readWaits();
+            retry = std::clamp(retry, firstRetry, longestRetry);
             if (!lock.held()) {
                 if (!lock.tryLock(m_journalPath)) {
                     if (announcedLock) {

@@ -13,6 +13,7 @@
 #include "db/WriteRecovery.h"
 #include "journal/JournalState.h"
 #include "journal/SaleJournal.h"
+#include "sales/JournalPosting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -444,37 +445,45 @@ void TPOS0000MForm::showSlipNumber(const QString& number)
 
 void TPOS0000MForm::refreshSlipNumber()
 {
-    const bool offline = m_journalState && !m_journalState->online();
-    if (!offline) {
-        if (m_journal && journal::ConnectionLost(m_session))
+    if (!m_journalPosting) {
+        bool ok = false;
+        QString error;
+        const QString number =
+            NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
+        if (!ok) {
+            m_messages.error(error, QStringLiteral("오류"));
+            return;
+        }
+        showSlipNumber(number);
+        return;
+    }
+    if (!m_journalState || m_journalState->online()) {
+        if (journal::ConnectionLost(m_session))
             m_session.reconnect();
         bool ok = false;
         QString error;
         const QString number =
             NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
-        if (!ok && !(m_journal && journal::ConnectionLost(m_session))) {
+        if (ok)
+            m_journalPosting->setServerNext(number);
+        else if (!journal::ConnectionLost(m_session)) {
             m_messages.error(error, QStringLiteral("오류"));
             return;
-        }
-        if (ok)
-            m_serverNext = number;
-        else if (m_journalState)
+        } else if (m_journalState) {
             m_journalState->setOnline(false);
+        }
     }
     // While slips of the day wait in the journal, the next one follows them.
-    if (m_journal && m_journal->isOpen())
-        showSlipNumber(m_journal->nextProvisional(m_context.StoreCode, m_context.WorkDate, m_serverNext));
-    else
-        showSlipNumber(m_serverNext);
+    showSlipNumber(m_journalPosting->nextNumber());
 }
 
 void TPOS0000MForm::setJournal(journal::SaleJournal* journal, journal::JournalState* state,
                                const QString& openError)
 {
-    m_hasJournal = true;
-    m_journal = journal && journal->isOpen() ? journal : nullptr;
     m_journalState = state;
-    m_journalError = openError;
+    m_journalPosting = std::make_unique<JournalPosting>(
+        m_posting, m_session, m_context, m_messages, journal && journal->isOpen() ? journal : nullptr, state);
+    m_journalPosting->setOpenError(openError);
     if (!state)
         return;
     connect(state, &journal::JournalState::changed, this, &TPOS0000MForm::journalChanged);
@@ -492,7 +501,7 @@ void TPOS0000MForm::journalChanged()
     if (!signedOn() || !m_journalState || !m_journalState->online())
         return;
     const QString shown = m_context.SlipNumber;
-    if (m_journalState->unsentCount() == 0 && shown != m_serverNext)
+    if (m_journalState->unsentCount() == 0 && shown != m_journalPosting->serverNext())
         refreshSlipNumber();
 }
 
@@ -847,7 +856,7 @@ void TPOS0000MForm::clearCustomer()
 
 bool TPOS0000MForm::post()
 {
-    return m_hasJournal ? postThroughJournal() : postDirect();
+    return m_journalPosting ? postThroughJournal() : postDirect();
 }
 
 bool TPOS0000MForm::postDirect()
@@ -873,82 +882,23 @@ void TPOS0000MForm::clearAfterPosting()
     clearCustomer();
 }
 
-// F10: the slip is taken into the counter's journal first (its lines on disk,
-// one transaction), then posted on the program's session while the server
-// is in reach. A slip the connection loses stays in the journal for the
-// sender; the clerk goes on selling. A slip the server refuses on this
-// attempt is withdrawn from the journal and stays on screen, as before.
 bool TPOS0000MForm::postThroughJournal()
 {
-    const SalePosting::Result checked = m_posting.check(m_slip);
-    if (checked == SalePosting::Result::NothingToPost)
+    QString number = m_context.SlipNumber;
+    const JournalPosting::Result r = m_journalPosting->post(m_slip, m_customerNo->text(), &number);
+    switch (r) {
+    case JournalPosting::Result::NothingToPost:
         return true;
-    if (checked != SalePosting::Result::Posted)
+    case JournalPosting::Result::Refused:
+    case JournalPosting::Result::Failed:
         return false;
-    if (!m_journal) {
-        m_messages.error(
-            QStringLiteral("판매 저널을 열 수 없어 판매자료를 기록하지 못했습니다. 판매는 처리되지 "
-                           "않았습니다.\n%1")
-                .arg(m_journalError),
-            QStringLiteral("판매 저널 오류"));
-        return false;
+    case JournalPosting::Result::Posted:
+        refreshSlipNumber();
+        break;
+    case JournalPosting::Result::Taken:
+        showSlipNumber(number);
+        break;
     }
-    journal::JournalSlip slip =
-        MakeJournalSlip(m_slip, m_customerNo->text(), m_context, journal::NewSlipKey());
-    slip.provisional = m_context.SlipNumber;
-    // Slips waiting for the sender go first: this one then waits behind them.
-    const bool attempt =
-        (!m_journalState || m_journalState->online()) && m_journal->unsentCount(m_context.StoreCode) == 0;
-    slip.state = attempt ? journal::SlipState::Sending : journal::SlipState::Unsent;
-    const journal::HeldSlipKey held(slip.key);
-    QString error;
-    if (!m_journal->take(slip, &error)) {
-        m_messages.error(
-            QStringLiteral("판매자료를 계산대의 판매 저널에 기록하지 못했습니다. 판매는 처리되지 "
-                           "않았습니다. 저장 공간과 파일 권한을 확인하십시오.\n(%1: %2)")
-                .arg(m_journal->path(), error.simplified()),
-            QStringLiteral("판매 저널 오류"));
-        return false;
-    }
-    if (attempt) {
-        // A connection lost before is made again first (the server answered the sender).
-        if (journal::ConnectionLost(m_session)) {
-            m_session.rollback();
-            m_session.reconnect();
-        }
-        const journal::SlipPoster::Result r = m_posting.poster().post(slip, m_context.SlipNumber, false);
-        if (r.stored()) {
-            m_journal->markPosted(slip.key, r.number, &error);
-            if (m_journalState)
-                m_journalState->setOnline(true);
-            m_serverNext = r.number;
-            refreshSlipNumber();
-            clearAfterPosting();
-            return true;
-        }
-        if (r.outcome == journal::SlipPoster::Outcome::Refused) {
-            // Refused while the clerk stands here: as if never taken, for another try.
-            if (m_journal->withdraw(slip.key, &error)) {
-                RecoverFromWriteError(m_session, m_messages, QStringLiteral(" 판매자료 입력중 오류....."));
-                return false;
-            }
-            // Not withdrawn: the slip is taken, and the sender will try it again.
-            m_journal->markAttemptEnded(slip.key, journal::SlipState::Sending, &error);
-        } else {
-            m_journal->markAttemptEnded(slip.key,
-                                        r.outcome == journal::SlipPoster::Outcome::Ambiguous
-                                            ? journal::SlipState::Sending
-                                            : journal::SlipState::Unsent,
-                                        &error);
-            m_session.rollback();
-            if (m_journalState)
-                m_journalState->setOnline(false);
-        }
-    }
-    // Taken: the sender posts it when the server can be reached.
-    if (m_journalState)
-        m_journalState->slipTaken();
-    showSlipNumber(m_journal->nextProvisional(m_context.StoreCode, m_context.WorkDate, m_serverNext));
     clearAfterPosting();
     return true;
 }

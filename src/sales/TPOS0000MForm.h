@@ -33,6 +33,8 @@ class UpperLineEdit;
 
 namespace pos::sales {
 
+class JournalPosting;
+
 // What Enter in the input box means at the moment.
 enum class EntryMode
 {
@@ -72,6 +74,8 @@ public:
 
     app::AppServices& services() { return m_services; }
     const SaleSlip& slip() const { return m_slip; }
+    // F10's journal path (null without a journal).
+    JournalPosting* journalPosting() { return m_journalPosting.get(); }
     EntryMode entryMode() const { return m_mode; }
 
     // Commands (buttons and keys).
@@ -134,13 +138,9 @@ private:
     SaleSlip m_slip;
     ItemLookup m_lookup;
     SalePosting m_posting;
-    journal::SaleJournal* m_journal = nullptr;
     journal::JournalState* m_journalState = nullptr;
-    QString m_journalError;
-    bool m_hasJournal = false;
-    // The next number the server gave at the last contact; the shown number
-    // (SessionContext::SlipNumber) is provisional while slips wait.
-    QString m_serverNext;
+    // F10 through the journal once the program gave one (setJournal).
+    std::unique_ptr<JournalPosting> m_journalPosting;
     EntryMode m_mode = EntryMode::ProductCode;
     std::function<void(TPOS0000MForm*)> m_menuOpener;
     std::function<void(QWidget*)> m_noticesOpener;
