@@ -230,12 +230,32 @@ bool Session::reconnect()
     return open();
 }
 
+namespace {
+bool EndsTheSession(const QString& sqlState)
+{
+    return sqlState.startsWith(QLatin1String("57P0")) || sqlState.startsWith(QLatin1String("08"));
+}
+} // namespace
+
 bool Session::lostBy(const QString& sqlState) const
 {
     if (!m_keepOpen)
         return false;
-    return !isConnected() || sqlState.startsWith(QLatin1String("57P0")) ||
-           sqlState.startsWith(QLatin1String("08"));
+    return !isConnected() || EndsTheSession(sqlState);
+}
+
+void Session::noteFailure(const QString& sqlState)
+{
+    // The server said it ends the session, and libpq may not have seen the
+    // close yet: close it here, so that whoever asks next (isConnected, the
+    // driver's own state) knows the connection is gone. A transaction stays
+    // marked open until the caller rolls it back: nothing of it may run on a
+    // new connection behind the caller's back.
+    if (!m_keepOpen || !EndsTheSession(sqlState) || !QSqlDatabase::contains(m_name))
+        return;
+    const bool inTransaction = m_inTransaction;
+    close();
+    m_inTransaction = inTransaction;
 }
 
 bool Session::reconnectAfterLoss()
@@ -279,6 +299,7 @@ bool Session::beginOnce(QString* sqlState)
         const QSqlError e = db.lastError();
         m_lastError = e.text();
         *sqlState = e.nativeErrorCode();
+        noteFailure(*sqlState);
         return false;
     }
     m_inTransaction = true;
@@ -291,8 +312,10 @@ bool Session::commit()
     // open result keeps a lock here.
     QSqlDatabase db = database();
     const bool ok = db.commit();
-    if (!ok)
+    if (!ok) {
         m_lastError = db.lastError().text();
+        noteFailure(db.lastError().nativeErrorCode());
+    }
     m_inTransaction = false;
     return ok;
 }

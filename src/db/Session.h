@@ -45,6 +45,11 @@ public:
     // session (57P01-57P03: terminated, shutting down, restarting; 08xxx:
     // connection failures), which libpq reports before it sees the close.
     bool lostBy(const QString& sqlState) const;
+    // A statement of this session failed with `sqlState`: when the server
+    // said it ends the session, the connection is closed on this side too
+    // (isConnected() is then false); a transaction stays open until the
+    // caller rolls it back.
+    void noteFailure(const QString& sqlState);
 
     bool begin();
     bool commit();

@@ -375,6 +375,7 @@ bool Statement::runOnce(bool select)
         m_lastError = e.text();
         m_failedState = e.nativeErrorCode();
         m_query->finish();
+        m_session->noteFailure(m_failedState);
         return false;
     }
     m_rowsAffected = m_query->numRowsAffected();
@@ -412,8 +413,10 @@ bool Statement::runOnce(bool select)
         }
         if (m_query->lastError().isValid()) {
             m_lastError = m_query->lastError().text();
+            m_failedState = m_query->lastError().nativeErrorCode();
             m_rows.clear();
             m_query->finish();
+            m_session->noteFailure(m_failedState);
             return false;
         }
         m_open = true;

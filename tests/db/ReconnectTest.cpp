@@ -274,6 +274,10 @@ TEST_P(Reconnect, InsideATransactionTheCallerRecovers)
     insert.bindText(QStringLiteral("brand"), QStringLiteral("B02"));
     EXPECT_FALSE(insert.exec());
     EXPECT_TRUE(m_session.inTransaction());
+    // Known lost at once, even when the server's word came before libpq saw
+    // the close: whoever tells a lost connection from a refused statement asks this.
+    EXPECT_FALSE(m_session.isConnected());
+    EXPECT_TRUE(m_session.connectionLost());
     RecordingMessages messages;
     RecoverFromWriteError(m_session, messages, QStringLiteral(" 판매자료 입력중 오류....."));
     ASSERT_EQ(messages.count(), 1);
