@@ -257,6 +257,19 @@ bool postgresConnectOptions(const QString& configured, QString* out, QString* er
     // the server reports at connect, without a query of their own.
     if (!named("target_session_attrs"))
         entries.prepend({QStringLiteral("target_session_attrs"), QStringLiteral("read-write")});
+    // A line that goes silent (a cable, a router: nothing answers, nothing
+    // refuses) would hold a statement for the many minutes TCP retransmits:
+    // data the server has not acknowledged within the time-out closes the
+    // connection, and an idle connection is probed so that one waiting for a
+    // reply notices too. A server that is slow to answer still acknowledges.
+    if (!named("keepalives_count"))
+        entries.prepend({QStringLiteral("keepalives_count"), QStringLiteral("3")});
+    if (!named("keepalives_interval"))
+        entries.prepend({QStringLiteral("keepalives_interval"), QStringLiteral("1")});
+    if (!named("keepalives_idle"))
+        entries.prepend({QStringLiteral("keepalives_idle"), QStringLiteral("5")});
+    if (!named("tcp_user_timeout"))
+        entries.prepend({QStringLiteral("tcp_user_timeout"), QString::number(kConnectTimeoutSeconds * 1000)});
     if (!named("connect_timeout"))
         entries.prepend({QStringLiteral("connect_timeout"), QString::number(kConnectTimeoutSeconds)});
     *out = joinConnectOptions(entries);

@@ -73,9 +73,12 @@ QString joinConnectOptions(const QList<ConnectOption>& options);
 inline constexpr int kConnectTimeoutSeconds = 3;
 
 // The connect options QPSQL gets for `configured`: read and written back as
-// above, with connect_timeout=3 and target_session_attrs=read-write (a server
-// that takes writes; a standby is passed over) in front unless head office
-// sets its own.
+// above, with these in front unless head office sets its own:
+// connect_timeout=3; tcp_user_timeout=3000 (ms) and keepalives every second
+// after 5 idle seconds, 3 unanswered (a line gone silent closes the
+// connection within seconds instead of the minutes TCP retransmits); and
+// target_session_attrs=read-write (a server that takes writes; a standby is
+// passed over).
 bool postgresConnectOptions(const QString& configured, QString* out, QString* error);
 
 // What QPSQL is handed to connect to `config`'s servers.

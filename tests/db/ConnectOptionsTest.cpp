@@ -19,13 +19,20 @@ struct OptionsCase
 {
     const char* configured;
     bool ok;
-    const char* driverText; // what QPSQL gets when ok
+    // What QPSQL gets when ok: after the defaults (kDefaults) when `defaults` is set.
+    bool defaults;
+    const char* driverText;
 };
 
 void PrintTo(const OptionsCase& c, std::ostream* os)
 {
     *os << c.configured;
 }
+
+// What every PostgreSQL connection gets unless the options name their own.
+const char* const kDefaults =
+    "connect_timeout=3;tcp_user_timeout=3000;keepalives_idle=5;keepalives_interval=1;keepalives_count=3;"
+    "target_session_attrs=read-write";
 
 class PostgresOptions : public ::testing::TestWithParam<OptionsCase>
 {
@@ -39,7 +46,10 @@ TEST_P(PostgresOptions, ReachTheDriverWellFormed)
     ASSERT_EQ(postgresConnectOptions(QString::fromUtf8(c.configured), &out, &error), c.ok)
         << out.toStdString() << error.toStdString();
     if (c.ok) {
-        EXPECT_EQ(out.toStdString(), c.driverText);
+        std::string expected = c.driverText;
+        if (c.defaults)
+            expected = std::string(kDefaults) + (expected.empty() ? "" : ";") + expected;
+        EXPECT_EQ(out.toStdString(), expected);
         // Written back, the text reads the same: Settings and Session both pass it through.
         QString again;
         ASSERT_TRUE(postgresConnectOptions(out, &again, &error)) << error.toStdString();
@@ -53,41 +63,37 @@ TEST_P(PostgresOptions, ReachTheDriverWellFormed)
 INSTANTIATE_TEST_SUITE_P(
     Texts, PostgresOptions,
     ::testing::Values(
-        OptionsCase{"", true, "connect_timeout=3;target_session_attrs=read-write"},
-        OptionsCase{"sslmode=verify-full;sslrootcert=/etc/pos-counter/root.crt", true,
-                    "connect_timeout=3;target_session_attrs=read-write;sslmode=verify-full;sslrootcert=/etc/"
-                    "pos-counter/root.crt"},
+        OptionsCase{"", true, true, ""},
+        OptionsCase{"sslmode=verify-full;sslrootcert=/etc/pos-counter/root.crt", true, true,
+                    "sslmode=verify-full;sslrootcert=/etc/pos-counter/root.crt"},
         // Blanks around entries and empty entries go; the list stays one ';' between entries.
-        OptionsCase{" sslmode=require ; ;connect_timeout = 3;", true,
+        OptionsCase{" sslmode=require ; ;connect_timeout = 3;", true, false,
+                    "tcp_user_timeout=3000;keepalives_idle=5;keepalives_interval=1;keepalives_count=3;"
                     "target_session_attrs=read-write;sslmode=require;connect_timeout=3"},
         // Only a connect_timeout entry of its own replaces the default, not the word in a path.
-        OptionsCase{
-            "sslrootcert=/srv/connect_timeout=3/root.crt", true,
-            "connect_timeout=3;target_session_attrs=read-write;sslrootcert=/srv/connect_timeout=3/root.crt"},
+        OptionsCase{"sslrootcert=/srv/connect_timeout=3/root.crt", true, true,
+                    "sslrootcert=/srv/connect_timeout=3/root.crt"},
         // A path with blanks, bare or quoted, reaches libpq quoted.
-        OptionsCase{"sslmode=verify-full;sslrootcert=/etc/pos counter/root ca.crt", true,
-                    "connect_timeout=3;target_session_attrs=read-write;sslmode=verify-full;sslrootcert='/etc/"
-                    "pos counter/root ca.crt'"},
-        OptionsCase{
-            "sslrootcert='/etc/pos counter/root.crt'", true,
-            "connect_timeout=3;target_session_attrs=read-write;sslrootcert='/etc/pos counter/root.crt'"},
-        OptionsCase{"options='-c search_path=t_1'", true,
-                    "connect_timeout=3;target_session_attrs=read-write;options='-c search_path=t_1'"},
-        OptionsCase{
-            "sslrootcert=/srv/it's\\root.crt", true,
-            "connect_timeout=3;target_session_attrs=read-write;sslrootcert='/srv/it\\'s\\\\root.crt'"},
-        OptionsCase{"application_name=", true,
-                    "connect_timeout=3;target_session_attrs=read-write;application_name=''"},
-        // Head office may let a counter take any server (a read-only report copy).
-        OptionsCase{"target_session_attrs=any;connect_timeout=5", true,
-                    "target_session_attrs=any;connect_timeout=5"},
-        OptionsCase{"sslmode", false, ""}, OptionsCase{"=verify-full", false, ""},
-        OptionsCase{"sslmode=require;verify-full", false, ""},
+        OptionsCase{"sslmode=verify-full;sslrootcert=/etc/pos counter/root ca.crt", true, true,
+                    "sslmode=verify-full;sslrootcert='/etc/pos counter/root ca.crt'"},
+        OptionsCase{"sslrootcert='/etc/pos counter/root.crt'", true, true,
+                    "sslrootcert='/etc/pos counter/root.crt'"},
+        OptionsCase{"options='-c search_path=t_1'", true, true, "options='-c search_path=t_1'"},
+        OptionsCase{"sslrootcert=/srv/it's\\root.crt", true, true, "sslrootcert='/srv/it\\'s\\\\root.crt'"},
+        OptionsCase{"application_name=", true, true, "application_name=''"},
+        // Head office may set its own time-outs, or let a counter take any server (a read-only copy).
+        OptionsCase{"target_session_attrs=any;connect_timeout=5;tcp_user_timeout=0;keepalives_idle=60;"
+                    "keepalives_interval=10;keepalives_count=5",
+                    true, false,
+                    "target_session_attrs=any;connect_timeout=5;tcp_user_timeout=0;keepalives_idle=60;"
+                    "keepalives_interval=10;keepalives_count=5"},
+        OptionsCase{"sslmode", false, false, ""}, OptionsCase{"=verify-full", false, false, ""},
+        OptionsCase{"sslmode=require;verify-full", false, false, ""},
         // The driver turns every ';' into a blank, quoted or not: such a value cannot get through.
-        OptionsCase{"sslrootcert='/etc/a;b/root.crt'", false, ""},
-        OptionsCase{"sslrootcert='/etc/root.crt", false, ""},
-        OptionsCase{"sslrootcert='/etc/root.crt' x", false, ""},
-        OptionsCase{"sslmode=require;password=s3cret", false, ""}));
+        OptionsCase{"sslrootcert='/etc/a;b/root.crt'", false, false, ""},
+        OptionsCase{"sslrootcert='/etc/root.crt", false, false, ""},
+        OptionsCase{"sslrootcert='/etc/root.crt' x", false, false, ""},
+        OptionsCase{"sslmode=require;password=s3cret", false, false, ""}));
 
 // Database URLs naming one or several servers, and what QPSQL is handed for
 // them: libpq splits the quoted host text at its commas and takes one port per

@@ -125,6 +125,43 @@ TEST_F(MultiHost, OnlyAStandbyAnsweringIsRefusedAndSaysSo)
     EXPECT_TRUE(IsReadOnlyRefusal(s.lastError())) << s.lastError().toStdString();
 }
 
+// The line to head office goes silent: nothing answers and nothing refuses.
+// Without a time-out of its own a statement would wait the many minutes TCP
+// retransmits; the connection gives up within seconds instead, and once the
+// line is back the next command connects again.
+TEST(SilentLine, AStatementGivesUpAndTheNextCommandConnectsOnceTheLineIsBack)
+{
+    QString why;
+    if (!PgCluster::Available(&why) || !PgCluster::OwnNetworkAvailable(&why))
+        GTEST_SKIP() << why.toStdString();
+    PgCluster::Options options;
+    options.ownNetwork = true;
+    PgCluster server(options);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ASSERT_TRUE(server.createSchema(&error)) << error.toStdString();
+    const DbConfig config = CounterOver(server, {server.hostPort()}, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    Session s;
+    ASSERT_TRUE(s.connect(config)) << s.lastError().toStdString();
+    Statement count(s, QStringLiteral("SELECT COUNT(*) FROM 영업타사일매출 WHERE 매장코드 = :store"));
+    count.bindText(QStringLiteral("store"), QStringLiteral("A1001"));
+    ASSERT_TRUE(count.open()) << count.lastError().toStdString();
+
+    ASSERT_TRUE(server.lineDown(&error)) << error.toStdString();
+    // The write command's BEGIN is never acknowledged: the connection is
+    // closed, a new one is tried and cannot be made either.
+    EXPECT_FALSE(s.begin());
+    EXPECT_FALSE(s.isConnected());
+    EXPECT_FALSE(count.open());
+
+    ASSERT_TRUE(server.lineUp(&error)) << error.toStdString();
+    ASSERT_TRUE(count.open()) << count.lastError().toStdString();
+    EXPECT_EQ(count.text(0).toStdString(), "0");
+    ASSERT_TRUE(s.begin()) << s.lastError().toStdString();
+    EXPECT_TRUE(s.commit()) << s.lastError().toStdString();
+}
+
 // What happens to the counter's connection between two commands.
 enum class Fault
 {

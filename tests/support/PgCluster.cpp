@@ -91,6 +91,7 @@ PgCluster::~PgCluster()
 {
     if (m_running)
         stop(Stop::Immediate);
+    removeNetwork();
     // The schema goes with the folder; nothing to drop on a server that is gone.
     m_database.reset();
 }
@@ -104,21 +105,111 @@ bool PgCluster::Available(QString* why)
     return false;
 }
 
+bool PgCluster::OwnNetworkAvailable(QString* why)
+{
+    if (!runningAsRoot()) {
+        if (why)
+            *why = QStringLiteral("a network namespace needs root");
+        return false;
+    }
+    if (!QFile::exists(QStringLiteral("/usr/sbin/ip")) && !QFile::exists(QStringLiteral("/sbin/ip"))) {
+        if (why)
+            *why = QStringLiteral("ip(8) is not installed (iproute2)");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+bool runIp(const QStringList& args, QString* error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("ip"), args);
+    if (!p.waitForStarted() || !p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        *error = QStringLiteral("ip %1: %2 %3")
+                     .arg(args.join(QLatin1Char(' ')), p.errorString(), QString::fromLocal8Bit(p.readAll()));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool PgCluster::makeNetwork(QString* error)
+{
+    if (!OwnNetworkAvailable(error))
+        return false;
+    auto* rng = QRandomGenerator::global();
+    const QString id = QStringLiteral("%1").arg(rng->bounded(0x1000000), 6, 16, QLatin1Char('0'));
+    const QString net = QStringLiteral("10.%1.%2.").arg(200 + rng->bounded(50)).arg(rng->bounded(256));
+    const int base = static_cast<int>(rng->bounded(64)) * 4;
+    const QString hostAddress = net + QString::number(base + 1);
+    m_netns = QStringLiteral("pos") + id;
+    m_hostLink = QStringLiteral("pv%1h").arg(id);
+    m_serverLink = QStringLiteral("pv%1n").arg(id);
+    m_host = net + QString::number(base + 2);
+    const QStringList inNs{"netns", "exec", m_netns, "ip"};
+    return runIp({"netns", "add", m_netns}, error) &&
+           runIp({"link", "add", m_hostLink, "type", "veth", "peer", "name", m_serverLink}, error) &&
+           runIp({"link", "set", m_serverLink, "netns", m_netns}, error) &&
+           runIp({"addr", "add", hostAddress + "/30", "dev", m_hostLink}, error) &&
+           runIp({"link", "set", m_hostLink, "up"}, error) &&
+           runIp(inNs + QStringList{"addr", "add", m_host + "/30", "dev", m_serverLink}, error) &&
+           runIp(inNs + QStringList{"link", "set", m_serverLink, "up"}, error) &&
+           runIp(inNs + QStringList{"link", "set", "lo", "up"}, error);
+}
+
+void PgCluster::removeNetwork()
+{
+    if (m_netns.isEmpty())
+        return;
+    QString ignored;
+    runIp({"netns", "del", m_netns}, &ignored);
+    runIp({"link", "del", m_hostLink}, &ignored);
+    m_netns.clear();
+}
+
+bool PgCluster::lineDown(QString* error)
+{
+    if (m_netns.isEmpty()) {
+        *error = QStringLiteral("the cluster has no network of its own (Options::ownNetwork)");
+        return false;
+    }
+    return runIp({"netns", "exec", m_netns, "ip", "link", "set", m_serverLink, "down"}, error);
+}
+
+bool PgCluster::lineUp(QString* error)
+{
+    if (m_netns.isEmpty()) {
+        *error = QStringLiteral("the cluster has no network of its own (Options::ownNetwork)");
+        return false;
+    }
+    // The neighbour the counter's side failed to reach while the line was
+    // down is forgotten, as a router's would be once its link is back.
+    return runIp({"netns", "exec", m_netns, "ip", "link", "set", m_serverLink, "up"}, error) &&
+           runIp({"neigh", "flush", "dev", m_hostLink}, error);
+}
+
 QString PgCluster::bin(const QString& program) const
 {
     return m_bin + QLatin1Char('/') + program;
 }
 
-bool PgCluster::run(const QString& program, const QStringList& args, QString* error, int timeoutMs)
+bool PgCluster::run(const QString& program, const QStringList& args, QString* error, int timeoutMs,
+                    bool inNetwork)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // Started in a folder the postgres user may enter.
     p.setWorkingDirectory(m_dir ? m_dir->path() : QDir::tempPath());
+    QStringList command{bin(program)};
+    command += args;
     if (runningAsRoot())
-        p.start(QStringLiteral("runuser"), QStringList{"-u", "postgres", "--", bin(program)} + args);
-    else
-        p.start(bin(program), args);
+        command = QStringList{"runuser", "-u", "postgres", "--"} + command;
+    if (inNetwork && !m_netns.isEmpty())
+        command = QStringList{"ip", "netns", "exec", m_netns} + command;
+    p.start(command.takeFirst(), command);
     if (!p.waitForStarted()) {
         *error = QStringLiteral("%1 does not start: %2").arg(program, p.errorString());
         return false;
@@ -210,7 +301,10 @@ bool PgCluster::writeHba(QString* error)
               "local replication postgres trust\n"
               "host replication postgres 127.0.0.1/32 trust\n"
               "host all postgres 127.0.0.1/32 trust\n"
-              "host all all 127.0.0.1/32 scram-sha-256\n");
+              "host all all 127.0.0.1/32 scram-sha-256\n"
+              // A cluster in a network of its own is reached over 10.0.0.0/8.
+              "host all postgres 10.0.0.0/8 trust\n"
+              "host all all 10.0.0.0/8 scram-sha-256\n");
     return true;
 }
 
@@ -237,7 +331,7 @@ bool PgCluster::initialise(QString* error)
 QString PgCluster::serverOptions(int port) const
 {
     QStringList o{QStringLiteral("-p %1").arg(port), QStringLiteral("-k %1").arg(m_dir->path()),
-                  QStringLiteral("-c listen_addresses=127.0.0.1"), QStringLiteral("-c fsync=off"),
+                  QStringLiteral("-c listen_addresses=%1").arg(m_host), QStringLiteral("-c fsync=off"),
                   QStringLiteral("-c max_connections=%1").arg(m_options.maxConnections)};
     if (m_options.tls) {
         const QString tls = m_dir->filePath(QStringLiteral("tls"));
@@ -255,7 +349,7 @@ bool PgCluster::startOn(int port, QString* error)
     if (!run(QStringLiteral("pg_ctl"),
              {"-D", dataFolder(), "-l", m_dir->filePath(QStringLiteral("server.log")), "-w", "-t", "60", "-o",
               serverOptions(port), "start"},
-             error)) {
+             error, 120000, true)) {
         *error += serverLog();
         return false;
     }
@@ -272,9 +366,12 @@ bool PgCluster::start(QString* error)
         return startOn(m_port, error);
     if (!initialise(error))
         return false;
-    // A port free when probed may be taken before the server binds it: try another.
+    if (m_options.ownNetwork && !makeNetwork(error))
+        return false;
+    // A port free when probed may be taken before the server binds it: try
+    // another. A network of its own has every port free.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int port = freePort();
+        const int port = m_options.ownNetwork ? 5432 : freePort();
         if (port == 0) {
             *error = QStringLiteral("no free port");
             return false;
@@ -287,7 +384,7 @@ bool PgCluster::start(QString* error)
     if (!m_running)
         return false;
     if (!run(QStringLiteral("createdb"),
-             {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", "postgres", "pos_test"}, error))
+             {"-h", m_host, "-p", QString::number(m_port), "-U", "postgres", "pos_test"}, error))
         return false;
     m_made = true;
     return true;
@@ -313,7 +410,10 @@ std::unique_ptr<PgCluster> PgCluster::makeStandby(QString* error)
         *error = QStringLiteral("the primary is not running");
         return nullptr;
     }
-    auto standby = std::make_unique<PgCluster>(m_options);
+    // The standby on loopback, whatever network the primary has.
+    Options options = m_options;
+    options.ownNetwork = false;
+    auto standby = std::make_unique<PgCluster>(options);
     standby->m_dir =
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pos-standby.XXXXXX"));
     if (!standby->m_dir->isValid() || !giveToPostgres(standby->m_dir->path())) {
@@ -322,7 +422,7 @@ std::unique_ptr<PgCluster> PgCluster::makeStandby(QString* error)
     }
     // -R writes standby.signal and primary_conninfo: the copy follows this server.
     if (!standby->run(QStringLiteral("pg_basebackup"),
-                      {"-h", "127.0.0.1", "-p", QString::number(m_port), "-U", "postgres", "-D",
+                      {"-h", m_host, "-p", QString::number(m_port), "-U", "postgres", "-D",
                        standby->dataFolder(), "-R", "-X", "stream", "-c", "fast", "--no-sync"},
                       error))
         return nullptr;
@@ -391,7 +491,7 @@ bool PgCluster::waitWritable(int ms, QString* error)
 
 QString PgCluster::hostPort() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
 }
 
 QString PgCluster::url() const
@@ -403,7 +503,7 @@ DbConfig PgCluster::ownerConfig() const
 {
     DbConfig c;
     c.driver = QStringLiteral("QPSQL");
-    c.host = QStringLiteral("127.0.0.1");
+    c.host = m_host;
     c.port = m_port;
     c.name = QStringLiteral("pos_test");
     c.user = QStringLiteral("postgres");

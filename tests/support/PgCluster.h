@@ -42,6 +42,10 @@ public:
         int maxConnections = 100;
         // Further server settings, "name=value" each (passed as -c name=value).
         QStringList settings;
+        // The server in a network namespace of its own, reached over a veth
+        // pair on an address of 10.0.0.0/8, so that the line can go silent
+        // (lineDown). Needs root and ip(8) (OwnNetworkAvailable).
+        bool ownNetwork = false;
     };
 
     PgCluster();
@@ -52,6 +56,8 @@ public:
 
     // Whether a PostgreSQL server is installed; *why says what is missing.
     static bool Available(QString* why = nullptr);
+    // Whether clusters with Options::ownNetwork can be made here.
+    static bool OwnNetworkAvailable(QString* why = nullptr);
 
     // The first call makes the cluster (initdb, the database pos_test) on a
     // free port; later calls start it again on the same port. Returns when it
@@ -71,7 +77,7 @@ public:
     bool waitFor(const QString& sql, const QString& expected, int ms, QString* error);
 
     int port() const { return m_port; }
-    // "127.0.0.1:PORT", as a multi-host URL lists it.
+    // "127.0.0.1:PORT" (the namespace's address with ownNetwork), as a multi-host URL lists it.
     QString hostPort() const;
     // postgresql://postgres@127.0.0.1:PORT/pos_test
     QString url() const;
@@ -95,13 +101,22 @@ public:
     bool exec(const QString& sql, QString* error);
     // The first value of a select run as the owner; empty with *error on failure.
     QString scalar(const QString& sql, QString* error);
+    // Options::ownNetwork: the line to the server goes silent (its end of the
+    // pair is set down: nothing arrives, nothing is refused, as when a cable
+    // or router between counter and head office fails), and comes back.
+    bool lineDown(QString* error);
+    bool lineUp(QString* error);
+
     // Ends every session of `login` (pg_terminate_backend); *ended says how many.
     bool terminateSessions(const QString& login, int* ended, QString* error);
 
 private:
     bool initialise(QString* error);
     bool startOn(int port, QString* error);
-    bool run(const QString& program, const QStringList& args, QString* error, int timeoutMs = 120000);
+    bool run(const QString& program, const QStringList& args, QString* error, int timeoutMs = 120000,
+             bool inNetwork = false);
+    bool makeNetwork(QString* error);
+    void removeNetwork();
     bool makeCertificates(QString* error);
     bool writeHba(QString* error);
     QString serverOptions(int port) const;
@@ -111,6 +126,10 @@ private:
     QString m_bin;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_port = 0;
+    QString m_host = QStringLiteral("127.0.0.1"); // the address the server listens on
+    QString m_netns;                              // Options::ownNetwork: the namespace and
+    QString m_hostLink;                           // the two ends of the veth pair
+    QString m_serverLink;
     bool m_running = false;
     bool m_made = false;
     bool m_standby = false; // made by makeStandby (until promoted, read-only)
