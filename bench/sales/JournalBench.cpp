@@ -290,13 +290,9 @@ void BM_Drain1000_AgainstDirect_Paired(benchmark::State& state)
     const QString directDate = QStringLiteral("20991225");
     const SessionContext drainCtx = contextFor(w, drainDate);
     const SessionContext directCtx = contextFor(w, directDate);
-    QList<JournalSlip> drainSlips;
-    QList<JournalSlip> directSlips;
-    for (int i = 0; i < 1000; ++i) {
-        const SaleSlip s = slipOf(w, 3);
-        drainSlips << MakeJournalSlip(s, QString(), drainCtx, QString());
-        directSlips << MakeJournalSlip(s, QString(), directCtx, QString());
-    }
+    QList<SaleSlip> slips;
+    for (int i = 0; i < 1000; ++i)
+        slips << slipOf(w, 3);
     SlipPoster poster(w.session);
     qint64 floorNs = 0;
     qint64 drainNs = 0;
@@ -306,17 +302,20 @@ void BM_Drain1000_AgainstDirect_Paired(benchmark::State& state)
         state.PauseTiming();
         clearRows(w, drainDate);
         clearRows(w, directDate);
-        const QString path = w.dir.filePath(QStringLiteral("drain-%1.db").arg(round));
+        const QString path = w.dir.filePath(QStringLiteral("drain.db"));
         SaleJournal journal;
         QString error;
-        journal.open(path, &error);
-        for (JournalSlip& s : drainSlips) {
-            s.key = NewSlipKey();
-            s.state = SlipState::Unsent;
-            journal.take(s, &error);
+        bool taken = journal.open(path, &error);
+        QList<JournalSlip> directSlips;
+        for (const SaleSlip& s : slips) {
+            JournalSlip j = MakeJournalSlip(s, QString(), drainCtx, NewSlipKey());
+            taken = taken && journal.take(j, &error);
+            directSlips << MakeJournalSlip(s, QString(), directCtx, NewSlipKey());
         }
-        for (JournalSlip& s : directSlips)
-            s.key = NewSlipKey();
+        if (!taken) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
         SlipSender sender(w.session, journal, w.store);
         state.ResumeTiming();
         auto drain = [&] {
@@ -340,7 +339,8 @@ void BM_Drain1000_AgainstDirect_Paired(benchmark::State& state)
         }
         state.PauseTiming();
         journal.close();
-        QFile::remove(path);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QString::fromLatin1(suffix));
         state.ResumeTiming();
     }
     clearRows(w, drainDate);

@@ -123,7 +123,7 @@ bool SaleJournal::open(const QString& path, QString* error)
     if (q.value(0).toInt() < 2) {
         QStringList lineColumns;
         for (const QString& c : SaleColumns())
-            lineColumns << (c == QLatin1String("전표키") ? c + QStringLiteral(" TEXT NOT NULL")
+            lineColumns << (c == QStringLiteral("전표키") ? c + QStringLiteral(" TEXT NOT NULL")
                                                          : c + QStringLiteral(" TEXT"));
         const bool made = m_session.runInTransaction(
             [&](QString* err) {
