@@ -124,7 +124,7 @@ bool SaleJournal::open(const QString& path, QString* error)
         QStringList lineColumns;
         for (const QString& c : SaleColumns())
             lineColumns << (c == QStringLiteral("전표키") ? c + QStringLiteral(" TEXT NOT NULL")
-                                                         : c + QStringLiteral(" TEXT"));
+                                                          : c + QStringLiteral(" TEXT"));
         const bool made = m_session.runInTransaction(
             [&](QString* err) {
                 return exec(QStringLiteral(
