@@ -9,6 +9,8 @@
 #include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 
+#include <QHash>
+
 using namespace pos::db;
 using namespace pos::app;
 
@@ -183,12 +185,16 @@ journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& custom
         const bool tailored = saleType == QLatin1String("1");
 
         QStringList values(columnCount);
-        auto text = [&values](const char* column, const QString& value) {
-            values[journal::SaleColumn(QString::fromUtf8(column))] = value;
+        // Column names are literals: their positions are looked up once per literal.
+        thread_local QHash<const char*, int> positions;
+        auto at = [](const char* column) {
+            auto it = positions.constFind(column);
+            if (it == positions.constEnd())
+                it = positions.insert(column, journal::SaleColumn(QString::fromUtf8(column)));
+            return it.value();
         };
-        auto number = [&values](const char* column, Fixed4 value) {
-            values[journal::SaleColumn(QString::fromUtf8(column))] = value.toPlainString();
-        };
+        auto text = [&](const char* column, const QString& value) { values[at(column)] = value; };
+        auto number = [&](const char* column, Fixed4 value) { values[at(column)] = value.toPlainString(); };
         text("판매일자", context.WorkDate);
         text("매장코드", context.StoreCode);
         text("판매연번", no4(row));

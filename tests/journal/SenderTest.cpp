@@ -100,6 +100,11 @@ TEST_F(JournalSending, TheJournalIsTheClerksAloneWrittenAheadAndSynchronous)
     // A second take of the same key is refused whole.
     QString error;
     EXPECT_FALSE(m_journal.take(taken, &error));
+    // A slip whose line the journal refuses (no key on it) leaves nothing, not even its slip row.
+    JournalSlip broken = taken;
+    broken.key = NewSlipKey();
+    broken.rows[0][SaleColumn(QStringLiteral("전표키"))] = QString();
+    EXPECT_FALSE(m_journal.take(broken, &error));
     bool ok = false;
     EXPECT_EQ(m_journal.all(&ok).size(), 1);
     EXPECT_EQ(m_journal.unsentCount(QStringLiteral("A1001")), 1);
