@@ -141,6 +141,9 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     s.updateCaFile = resolvePath(ini.value(QStringLiteral("update/ca_file")).toString());
     s.showHiddenMenu = ini.value(QStringLiteral("menu/show_hidden"), false).toBool();
     s.residentKeyFile = resolvePath(ini.value(QStringLiteral("customers/resident_key_file")).toString());
+    s.journalPath = resolvePath(ini.value(QStringLiteral("files/journal")).toString());
+    if (s.journalPath.isEmpty())
+        s.journalPath = QDir(defaultDataFolder()).filePath(QStringLiteral("journal.db"));
     if (s.traceFolder.isEmpty())
         s.traceFolder = QDir(defaultDataFolder()).filePath(QStringLiteral("trace"));
     if (s.operatorIniPath.isEmpty())

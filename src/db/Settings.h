@@ -10,7 +10,7 @@ namespace pos::db {
 // The program's settings: pos.ini (INI format) overridden by the command line.
 //   [database] url, or driver/host/port/name/user; password_file; options
 //              (driver connect options "key=value;key=value", e.g. TLS)
-//   [files]    trace_folder, operator_ini
+//   [files]    trace_folder, operator_ini, journal
 //   [update]   public_key, ftp_tls, ca_file, ...
 //   [menu]     show_hidden
 //   [customers] resident_key_file
@@ -29,6 +29,9 @@ struct Settings
     QString updateCaFile;        // [update] ca_file: the FTP server's certificate authority
     bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
     QString residentKeyFile;     // [customers] resident_key_file: the key resident numbers are stored under
+    // [files] journal: the counter's journal of taken slips (default journal.db in the data folder);
+    // empty only in settings made by hand, which then post without a journal.
+    QString journalPath;
 
     // Reads the settings. `args` are the program's arguments after the program
     // name; --config FILE and --db URL are taken from them. Returns false with

@@ -11,6 +11,9 @@
 #include "db/Session.h"
 #include "db/Statement.h"
 #include "db/WriteRecovery.h"
+#include "journal/JournalState.h"
+#include "journal/SaleJournal.h"
+#include "sales/JournalPosting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -434,17 +437,72 @@ bool TPOS0000MForm::loadSettingsRows()
     return true;
 }
 
-void TPOS0000MForm::refreshSlipNumber()
+void TPOS0000MForm::showSlipNumber(const QString& number)
 {
-    bool ok = false;
-    QString error;
-    const QString number = NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
-    if (!ok) {
-        m_messages.error(error, QStringLiteral("오류"));
-        return;
-    }
     m_context.SlipNumber = number;
     m_slipLabel->setText(QStringLiteral("번호 : ") + number);
+}
+
+void TPOS0000MForm::refreshSlipNumber()
+{
+    if (!m_journalPosting) {
+        bool ok = false;
+        QString error;
+        const QString number =
+            NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
+        if (!ok) {
+            m_messages.error(error, QStringLiteral("오류"));
+            return;
+        }
+        showSlipNumber(number);
+        return;
+    }
+    if (!m_journalState || m_journalState->online()) {
+        if (journal::ConnectionLost(m_session))
+            m_session.reconnect();
+        bool ok = false;
+        QString error;
+        const QString number =
+            NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
+        if (ok)
+            m_journalPosting->setServerNext(number);
+        else if (!journal::ConnectionLost(m_session)) {
+            m_messages.error(error, QStringLiteral("오류"));
+            return;
+        } else if (m_journalState) {
+            m_journalState->setOnline(false);
+        }
+    }
+    // While slips of the day wait in the journal, the next one follows them.
+    showSlipNumber(m_journalPosting->nextNumber());
+}
+
+void TPOS0000MForm::setJournal(journal::SaleJournal* journal, journal::JournalState* state,
+                               const QString& openError)
+{
+    m_journalState = state;
+    m_journalPosting = std::make_unique<JournalPosting>(
+        m_posting, m_session, m_context, m_messages, journal && journal->isOpen() ? journal : nullptr, state);
+    m_journalPosting->setOpenError(openError);
+    if (!state)
+        return;
+    connect(state, &journal::JournalState::changed, this, &TPOS0000MForm::journalChanged);
+    connect(state, &journal::JournalState::refusedNotice, this,
+            [this](const QString& key, const QString& text) {
+                m_messages.error(text, QStringLiteral("판매자료 전송 오류"));
+                if (m_journalState)
+                    m_journalState->acknowledgeRefusal(key);
+            });
+}
+
+void TPOS0000MForm::journalChanged()
+{
+    // Back in reach with every slip sent: the number is the server's again.
+    if (!signedOn() || !m_journalState || !m_journalState->online())
+        return;
+    const QString shown = m_context.SlipNumber;
+    if (m_journalState->unsentCount() == 0 && shown != m_journalPosting->serverNext())
+        refreshSlipNumber();
 }
 
 void TPOS0000MForm::runShowSteps()
@@ -798,21 +856,50 @@ void TPOS0000MForm::clearCustomer()
 
 bool TPOS0000MForm::post()
 {
+    return m_journalPosting ? postThroughJournal() : postDirect();
+}
+
+bool TPOS0000MForm::postDirect()
+{
     QString number = m_context.SlipNumber;
     const SalePosting::Result r = m_posting.post(m_slip, m_customerNo->text(), &number);
-    if (number != m_context.SlipNumber) {
-        m_context.SlipNumber = number;
-        m_slipLabel->setText(QStringLiteral("번호 : ") + number);
-    }
+    if (number != m_context.SlipNumber)
+        showSlipNumber(number);
     if (r == SalePosting::Result::NothingToPost)
         return true;
     if (r != SalePosting::Result::Posted)
         return false;
     refreshSlipNumber();
+    clearAfterPosting();
+    return true;
+}
+
+void TPOS0000MForm::clearAfterPosting()
+{
     m_slip.clear();
     afterChange();
     m_input->clear();
     clearCustomer();
+}
+
+bool TPOS0000MForm::postThroughJournal()
+{
+    QString number = m_context.SlipNumber;
+    const JournalPosting::Result r = m_journalPosting->post(m_slip, m_customerNo->text(), &number);
+    switch (r) {
+    case JournalPosting::Result::NothingToPost:
+        return true;
+    case JournalPosting::Result::Refused:
+    case JournalPosting::Result::Failed:
+        return false;
+    case JournalPosting::Result::Posted:
+        refreshSlipNumber();
+        break;
+    case JournalPosting::Result::Taken:
+        showSlipNumber(number);
+        break;
+    }
+    clearAfterPosting();
     return true;
 }
 

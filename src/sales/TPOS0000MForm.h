@@ -18,6 +18,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
+namespace pos::journal {
+class JournalState;
+class SaleJournal;
+} // namespace pos::journal
 namespace pos::app {
 class CalendarButton;
 class DateEdit;
@@ -28,6 +32,8 @@ class UpperLineEdit;
 } // namespace pos::app
 
 namespace pos::sales {
+
+class JournalPosting;
 
 // What Enter in the input box means at the moment.
 enum class EntryMode
@@ -59,9 +65,17 @@ public:
     // Who opens the work menu and the notices form (the program wires them).
     void setMenuOpener(std::function<void(TPOS0000MForm*)> opener) { m_menuOpener = std::move(opener); }
     void setNoticesOpener(std::function<void(QWidget*)> opener) { m_noticesOpener = std::move(opener); }
+    // The counter's journal (the program's, on this thread) and its state.
+    // F10 then takes every slip into the journal before it posts it, and
+    // keeps selling while the server cannot be reached. `openError` is the
+    // text of a journal that could not be opened: F10 then refuses. Without
+    // a journal (tests, benchmarks) F10 posts directly.
+    void setJournal(journal::SaleJournal* journal, journal::JournalState* state, const QString& openError);
 
     app::AppServices& services() { return m_services; }
     const SaleSlip& slip() const { return m_slip; }
+    // F10's journal path (null without a journal).
+    JournalPosting* journalPosting() { return m_journalPosting.get(); }
     EntryMode entryMode() const { return m_mode; }
 
     // Commands (buttons and keys).
@@ -98,6 +112,11 @@ private:
     void runShowSteps();
     bool loadSettingsRows();
     void refreshSlipNumber();
+    void showSlipNumber(const QString& number);
+    bool postDirect();
+    bool postThroughJournal();
+    void clearAfterPosting();
+    void journalChanged();
     void syncGrid();
     void afterChange();
     void setPrompt(const QString& text);
@@ -119,6 +138,9 @@ private:
     SaleSlip m_slip;
     ItemLookup m_lookup;
     SalePosting m_posting;
+    journal::JournalState* m_journalState = nullptr;
+    // F10 through the journal once the program gave one (setJournal).
+    std::unique_ptr<JournalPosting> m_journalPosting;
     EntryMode m_mode = EntryMode::ProductCode;
     std::function<void(TPOS0000MForm*)> m_menuOpener;
     std::function<void(QWidget*)> m_noticesOpener;

@@ -21,6 +21,10 @@ public:
     ~TestDatabase();
 
     bool create(QString* error);
+    // The same on the PostgreSQL server `server` names (the owner's login),
+    // whatever POS_TEST_PG_URL says: a cluster the test runs itself.
+    bool create(const pos::db::DbConfig& server, QString* error);
+    const QString& schemaName() const { return m_schemaName; }
     const pos::db::DbConfig& config() const { return m_config; }
     bool isPostgres() const { return m_postgres; }
     static bool postgresRequested();
@@ -64,6 +68,12 @@ protected:
     std::unique_ptr<pos::db::Session> openStoreSession(const QString& store);
     // The configuration of a store's login (the owner's when `store` is empty).
     pos::db::DbConfig storeConfig(const QString& store) const;
+
+    // PostgreSQL: the server ends session()'s connection in the middle of its
+    // next write to `table` (the first statement that inserts, updates or
+    // deletes there, once), as a line dropping mid-save does. A connection
+    // dropped between commands is opened again by the next one instead.
+    void dropConnectionAtNextWrite(const QString& table);
 
     // Inserts one row; fails the test on a database error.
     void insertRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
