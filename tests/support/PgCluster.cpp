@@ -16,9 +16,12 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,15 +73,38 @@ bool portIsFree(int port)
     return !answered;
 }
 
-// A port below the range the system hands out to outgoing connections.
-int freePort()
+// A port below the range the system hands out to outgoing connections,
+// claimed for as long as *lock stays open: an flock on a file named after the
+// port, in a folder every test process shares. A cluster keeps its claim while
+// it is stopped, so no other test's cluster binds the port meanwhile and the
+// start on the same port finds it free. The kernel drops the claim of a
+// process that dies.
+int freePort(int* lock)
 {
+    const QString folder = QDir::temp().filePath(QStringLiteral("pos-test-ports"));
+    // Shared by every user's tests, as /tmp is.
+    if (QDir().mkpath(folder))
+        ::chmod(QFile::encodeName(folder).constData(), 01777);
     for (int i = 0; i < 100; ++i) {
         const int candidate = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12000));
-        if (portIsFree(candidate))
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::number(candidate)));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && portIsFree(candidate)) {
+            *lock = fd;
             return candidate;
+        }
+        ::close(fd);
     }
     return 0;
+}
+
+void releasePort(int* lock)
+{
+    if (*lock >= 0)
+        ::close(*lock);
+    *lock = -1;
 }
 
 } // namespace
@@ -94,6 +120,7 @@ PgCluster::~PgCluster()
     removeNetwork();
     // The schema goes with the folder; nothing to drop on a server that is gone.
     m_database.reset();
+    releasePort(&m_portLock);
 }
 
 bool PgCluster::Available(QString* why)
@@ -371,13 +398,14 @@ bool PgCluster::start(QString* error)
     // A port free when probed may be taken before the server binds it: try
     // another. A network of its own has every port free.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int port = m_options.ownNetwork ? 5432 : freePort();
+        const int port = m_options.ownNetwork ? 5432 : freePort(&m_portLock);
         if (port == 0) {
             *error = QStringLiteral("no free port");
             return false;
         }
         if (startOn(port, error))
             break;
+        releasePort(&m_portLock);
         if (!error->contains(QLatin1String("Address already in use")))
             return false;
     }
@@ -442,12 +470,15 @@ std::unique_ptr<PgCluster> PgCluster::makeStandby(QString* error)
         }
     }
     for (int attempt = 0; attempt < 5 && !standby->m_running; ++attempt) {
-        const int port = freePort();
+        const int port = freePort(&standby->m_portLock);
         if (port == 0) {
             *error = QStringLiteral("no free port");
             return nullptr;
         }
-        if (!standby->startOn(port, error) && !error->contains(QLatin1String("Address already in use")))
+        if (standby->startOn(port, error))
+            break;
+        releasePort(&standby->m_portLock);
+        if (!error->contains(QLatin1String("Address already in use")))
             return nullptr;
     }
     if (!standby->m_running)

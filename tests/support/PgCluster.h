@@ -126,6 +126,7 @@ private:
     QString m_bin;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_port = 0;
+    int m_portLock = -1; // the claim on m_port, held while the cluster lives (stopped or not)
     QString m_host = QStringLiteral("127.0.0.1"); // the address the server listens on
     QString m_netns;                              // Options::ownNetwork: the namespace and
     QString m_hostLink;                           // the two ends of the veth pair
