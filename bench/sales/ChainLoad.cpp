@@ -3,7 +3,8 @@
 // store's own login on the secured database, post slips as F10 does on the
 // server (the slip's rows with their key, under the next free number, a number
 // the store's other counter took meanwhile given up for the next; then the
-// next number read for the screen) for 60 seconds.
+// next number read for the screen) for 60 seconds; a store whose day ran out
+// of four-digit numbers goes on with the next day.
 //
 // Reported: slips/s, the median and 99th percentile of the posting time, how
 // often the number conflict was mended, and the posting time of one counter
@@ -30,6 +31,7 @@
 #include "db/Statement.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 
@@ -49,8 +51,11 @@ const int kStores = 50;
 const int kCountersPerStore = 2;
 const int kLinesPerSlip = 3;
 const int kFloorSeconds = 5;
-// A day no generated sale falls on: every store's numbers start at 0001.
-const char* const kDay = "20991231";
+// Days no generated sale falls on: every store's numbers start at 0001. A
+// store that used up a day's four-digit numbers goes on with the next day,
+// and so does its other counter, so the two keep meeting on numbers.
+const QDate kFirstDay(2099, 1, 1);
+const char* const kFirstDayText = "20990101";
 const char* const kPassword = "chain-load-1";
 
 QString StoreCode(int i)
@@ -79,6 +84,7 @@ struct Posted
 {
     QString key;
     QString store;
+    QString date;
     QString number;
 };
 
@@ -105,7 +111,8 @@ void RunCounter(const DbConfig& config, const QString& store, const std::atomic<
     out->connected = true;
     SessionContext ctx;
     ctx.StoreCode = store;
-    ctx.WorkDate = QString::fromLatin1(kDay);
+    int day = 0;
+    ctx.WorkDate = kFirstDay.toString(QStringLiteral("yyyyMMdd"));
     ctx.ClosingDate = QStringLiteral("20000101");
     {
         Statement tax(session, QStringLiteral("SELECT 단수구분, 부가세구분, 부가세처리 FROM 공통거래처마스터 "
@@ -127,6 +134,12 @@ void RunCounter(const DbConfig& config, const QString& store, const std::atomic<
     while (!stop.load() && (seconds <= 0 || run.elapsed() < seconds * 1000)) {
         const SaleSlip slip = threeLines(n++);
         t.start();
+        // Near the end of a day's numbers (a mended conflict may take a few
+        // more), both counters of the store go on with the next day.
+        while (ok && number.toInt() >= 9990) {
+            ctx.WorkDate = kFirstDay.addDays(++day).toString(QStringLiteral("yyyyMMdd"));
+            number = NextSlipNumber(session, store, ctx.WorkDate, &ok);
+        }
         // As F10 posts on the server: the registration checks, the slip's rows
         // with a new key, the poster (number conflict mended), the next number.
         const QString read = number;
@@ -140,7 +153,7 @@ void RunCounter(const DbConfig& config, const QString& store, const std::atomic<
         const QString next = NextSlipNumber(session, store, ctx.WorkDate, &ok);
         out->nanos.push_back(t.nsecsElapsed());
         if (stored) {
-            out->posted.push_back({key, store, r.number});
+            out->posted.push_back({key, store, ctx.WorkDate, r.number});
             if (r.number != read)
                 ++out->renumbered;
         } else {
@@ -165,8 +178,8 @@ qint64 Percentile(std::vector<qint64>& v, double p)
 
 bool ClearDay(Session& owner)
 {
-    Statement clear(owner, QStringLiteral("DELETE FROM 영업판매 WHERE 판매일자 = :d"));
-    clear.bindText(QStringLiteral("d"), QString::fromLatin1(kDay));
+    Statement clear(owner, QStringLiteral("DELETE FROM 영업판매 WHERE 판매일자 >= :d"));
+    clear.bindText(QStringLiteral("d"), QString::fromLatin1(kFirstDayText));
     if (!clear.exec()) {
         std::fprintf(stderr, "%s\n", clear.lastError().toUtf8().constData());
         return false;
@@ -269,24 +282,27 @@ int main(int argc, char** argv)
     const qint64 median = Percentile(nanos, 0.5);
     const qint64 p99 = Percentile(nanos, 0.99);
 
-    // Read back every line of the day: by store, date, number and line.
-    Statement rows(
-        owner, QStringLiteral("SELECT 매장코드, 판매번호, 판매연번, 전표키 FROM 영업판매 WHERE 판매일자 = :d "
-                              "ORDER BY 매장코드, 판매번호, 판매연번"));
-    rows.bindText(QStringLiteral("d"), QString::fromLatin1(kDay));
+    // Read back every line of the days: by store, date, number and line.
+    Statement rows(owner,
+                   QStringLiteral("SELECT 매장코드, 판매일자, 판매번호, 판매연번, 전표키 FROM 영업판매 "
+                                  "WHERE 판매일자 >= :d ORDER BY 매장코드, 판매일자, 판매번호, 판매연번"));
+    rows.bindText(QStringLiteral("d"), QString::fromLatin1(kFirstDayText));
     if (!rows.open()) {
         std::fprintf(stderr, "%s\n", rows.lastError().toUtf8().constData());
         return 2;
     }
-    QHash<QString, QStringList> linesByKey; // key -> "store number line" of every stored line
+    QHash<QString, QStringList> linesByKey; // key -> "store date number line" of every stored line
     for (bool more = rows.first(); more; more = rows.next())
-        linesByKey[rows.text(3)] << QStringLiteral("%1 %2 %3").arg(rows.text(0), rows.text(1), rows.text(2));
+        linesByKey[rows.text(4)]
+            << QStringLiteral("%1 %2 %3 %4").arg(rows.text(0), rows.text(1), rows.text(2), rows.text(3));
     int lost = 0;
     int doubled = 0;
     for (const Posted& p : std::as_const(posted)) {
         QStringList expected;
         for (int line = 1; line <= kLinesPerSlip; ++line)
-            expected << QStringLiteral("%1 %2 %3").arg(p.store, p.number).arg(line, 4, 10, QLatin1Char('0'));
+            expected << QStringLiteral("%1 %2 %3 %4")
+                            .arg(p.store, p.date, p.number)
+                            .arg(line, 4, 10, QLatin1Char('0'));
         const QStringList stored = linesByKey.value(p.key);
         if (stored.size() > kLinesPerSlip)
             ++doubled;

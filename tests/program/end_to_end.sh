@@ -39,7 +39,9 @@ client_url=$url
 password_line=""
 if [ -n "$db_name" ]; then
     "$admin" secure --db "$url" >>"$work/admin.log" 2>&1 || { cat "$work/admin.log" >&2; fail "pos-admin secure"; }
-    printf 'counter-e2e-2\n' >"$work/store.pw"
+    # The password the database tests give the same login (TestStorePassword):
+    # the login belongs to the whole server, and they run beside this one.
+    printf 'counter-test-1\n' >"$work/store.pw"
     chmod 600 "$work/store.pw"
     "$admin" store-login --db "$url" --store A1002 --password-file "$work/store.pw" >>"$work/admin.log" 2>&1 ||
         { cat "$work/admin.log" >&2; fail "pos-admin store-login"; }

@@ -139,8 +139,12 @@ bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* 
         *error = q.lastError().text();
         return false;
     }
+    // Logins belong to the server, and tests that run beside this one make
+    // the same login in databases of their own (whose locks do not reach
+    // this one): made by another meanwhile, it is found made the second time.
     bool created = false;
-    if (!CreateStoreLogin(s, store, TestStorePassword(), &created, error))
+    if (!CreateStoreLogin(s, store, TestStorePassword(), &created, error) &&
+        !CreateStoreLogin(s, store, TestStorePassword(), &created, error))
         return false;
     made.insert(key);
     return true;
