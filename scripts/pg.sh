@@ -1,6 +1,11 @@
 # A throwaway PostgreSQL cluster on loopback for tests and benchmarks, with TLS
 # on. Sourced; pg_start sets PG_URL, exports PG_CA_FILE (the root certificate
 # the server's certificate comes from) and registers pg_stop to run on exit.
+# The caller may set, before pg_start:
+#   PG_MAX_CONNECTIONS  the server's max_connections (default 100; the
+#                       chain-scale benchmark's hundred counters need more)
+#   PG_SETTINGS         further server settings, "name=value" separated by
+#                       blanks (e.g. "shared_buffers=256MB synchronous_commit=off")
 
 # A certificate authority made for this cluster alone and a server certificate
 # from it for both names the tests connect by (127.0.0.1 and localhost), so a
@@ -72,6 +77,13 @@ host all all ::1/128 scram-sha-256
 EOF_HBA
     pg_make_certs "$PG_DIR/tls" || return 1
     local tls="-c ssl=on -c ssl_cert_file=$PG_DIR/tls/server.crt -c ssl_key_file=$PG_DIR/tls/server.key"
+    local settings="-c max_connections=${PG_MAX_CONNECTIONS:-100}" setting
+    for setting in ${PG_SETTINGS:-}; do
+        case $setting in
+        *=*) settings="$settings -c $setting" ;;
+        *) echo "PG_SETTINGS 의 항목은 이름=값 으로 쓰십시오: $setting" >&2; return 1 ;;
+        esac
+    done
     # A free port below the range the system hands out to outgoing connections;
     # a port that was free when probed may still be taken by the time the
     # server binds it, so the start is tried again on another.
@@ -87,7 +99,7 @@ EOF_HBA
         done
         [ -n "$port" ] || { echo "빈 포트를 찾지 못했습니다" >&2; return 1; }
         if "${PG_AS[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
-            -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=100 $tls" \
+            -o "-p $port -k $PG_DIR -c listen_addresses=127.0.0.1 -c fsync=off $settings $tls" \
             start >/dev/null; then
             started=1
             break

@@ -55,25 +55,37 @@ bool TestDatabase::postgresRequested()
 bool TestDatabase::create(QString* error)
 {
     if (postgresRequested()) {
-        m_postgres = true;
-        if (!parseDbUrl(qEnvironmentVariable("POS_TEST_PG_URL"), &m_config, error))
+        DbConfig server;
+        if (!parseDbUrl(qEnvironmentVariable("POS_TEST_PG_URL"), &server, error))
             return false;
-        if (!resolvePassword(&m_config, QString(), error))
+        if (!resolvePassword(&server, QString(), error))
             return false;
-        m_schemaName = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
-        if (!adminExec(m_config, QStringLiteral("CREATE SCHEMA %1").arg(m_schemaName), error))
-            return false;
-        m_config.options = QStringLiteral("options='-c search_path=%1'").arg(m_schemaName);
-    } else {
-        m_dir = std::make_unique<QTemporaryDir>();
-        if (!m_dir->isValid()) {
-            *error = QStringLiteral("no temporary folder");
-            return false;
-        }
-        m_config.driver = QStringLiteral("QSQLITE");
-        m_config.name = m_dir->filePath(QStringLiteral("test.db"));
-        m_config.createIfMissing = true;
+        return create(server, error);
     }
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    m_config.driver = QStringLiteral("QSQLITE");
+    m_config.name = m_dir->filePath(QStringLiteral("test.db"));
+    m_config.createIfMissing = true;
+    Session s;
+    if (!s.connect(m_config)) {
+        *error = s.lastError();
+        return false;
+    }
+    return ApplySchema(s, false, error);
+}
+
+bool TestDatabase::create(const DbConfig& server, QString* error)
+{
+    m_postgres = true;
+    m_config = server;
+    m_schemaName = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
+    if (!adminExec(m_config, QStringLiteral("CREATE SCHEMA %1").arg(m_schemaName), error))
+        return false;
+    m_config.options = QStringLiteral("options='-c search_path=%1'").arg(m_schemaName);
     Session s;
     if (!s.connect(m_config)) {
         *error = s.lastError();
@@ -81,7 +93,7 @@ bool TestDatabase::create(QString* error)
     }
     if (!ApplySchema(s, false, error))
         return false;
-    return !m_postgres || SecureDatabase(s, error);
+    return SecureDatabase(s, error);
 }
 
 QString TestStorePassword()
@@ -94,7 +106,9 @@ bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* 
     static QMutex mutex;
     static QSet<QString> made;
     const QMutexLocker lock(&mutex);
-    if (made.contains(store))
+    // Per server: a test may run clusters of its own beside the shared one.
+    const QString key = QStringLiteral("%1:%2/%3 %4").arg(admin.host).arg(admin.port).arg(admin.name, store);
+    if (made.contains(key))
         return true;
     // Logins belong to the whole server; they are made in a schema of their
     // own that holds just the stores' partner rows the command checks.
@@ -128,7 +142,7 @@ bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* 
     bool created = false;
     if (!CreateStoreLogin(s, store, TestStorePassword(), &created, error))
         return false;
-    made.insert(store);
+    made.insert(key);
     return true;
 }
 

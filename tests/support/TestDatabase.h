@@ -21,6 +21,10 @@ public:
     ~TestDatabase();
 
     bool create(QString* error);
+    // The same on the PostgreSQL server `server` names (the owner's login),
+    // whatever POS_TEST_PG_URL says: a cluster the test runs itself.
+    bool create(const pos::db::DbConfig& server, QString* error);
+    const QString& schemaName() const { return m_schemaName; }
     const pos::db::DbConfig& config() const { return m_config; }
     bool isPostgres() const { return m_postgres; }
     static bool postgresRequested();
