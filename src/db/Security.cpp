@@ -213,6 +213,7 @@ const QList<UpgradeColumn>& UpgradeColumns()
         {"영업판매", "사용포인트", "NUMERIC(10, 2) DEFAULT 0"},
         {"영업판매", "사용금액", "NUMERIC(12, 0) DEFAULT 0"},
         {"영업판매", "포인트적용코드", "VARCHAR(8)"},
+        {"영업판매", "전표키", "VARCHAR(36)"},
     };
     return columns;
 }

@@ -235,10 +235,16 @@ CREATE TABLE 영업판매 (
     사용포인트 NUMERIC(10, 2) DEFAULT 0,
     사용금액 NUMERIC(12, 0) DEFAULT 0,
     포인트적용코드 VARCHAR(8),
+    전표키 VARCHAR(36),
     PRIMARY KEY (판매일자, 매장코드, 판매번호, 판매연번)
 );
 CREATE INDEX ix_sales_store_date ON 영업판매 (매장코드, 판매일자, 판매번호);
 CREATE INDEX ix_sales_customer ON 영업판매 (고객코드);
+-- The slip's key, made on the counter and the same on every line: a slip sent
+-- twice (after a connection lost during its commit) is refused on its first
+-- line. Rows of writers without a key keep NULL, which the index allows again
+-- and again.
+CREATE UNIQUE INDEX ux_sales_slip_key ON 영업판매 (전표키, 판매연번);
 
 CREATE TABLE 영업출고지시 (
     지시일자 VARCHAR(8) NOT NULL,

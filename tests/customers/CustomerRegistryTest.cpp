@@ -308,7 +308,7 @@ TEST_F(CustomerUpgradeTest, AddsTheColumnsViewsAndFunctionsToAnOldDatabaseOnce)
     QStringList missing;
     QString error;
     ASSERT_TRUE(MissingColumns(session(), &missing, &error)) << error.toStdString();
-    EXPECT_EQ(missing.size(), 14) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(missing.size(), 15) << missing.join(QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(columnsThere(QStringLiteral("공통고객정보"), customerColumns));
 
     QStringList changes;
