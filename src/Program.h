@@ -4,6 +4,8 @@
 #include "app/TPOS1000MForm.h"
 #include "db/Session.h"
 #include "db/StatementTrace.h"
+#include "journal/StoreCopy.h"
+#include "journal/StoreCopyRefresher.h"
 
 #include <memory>
 
@@ -37,12 +39,20 @@ public:
 
     sales::TPOS0000MForm& salesScreen() { return *m_sales; }
     db::Session& session() { return m_session; }
+    // The local copy of the store's data the sales screen sells from while
+    // the server is out of reach, beside the journal, and its background
+    // refresher (started once the clerk signed on). Null when the settings
+    // name no journal file.
+    journal::StoreCopy* storeCopy() { return m_copy.get(); }
+    journal::StoreCopyRefresher* copyRefresher() { return m_refresher.get(); }
     const app::SessionContext& context() const { return m_context; }
 
 private:
     db::Session m_session;
     app::SessionContext m_context;
     db::StatementTrace m_trace;
+    std::unique_ptr<journal::StoreCopy> m_copy;
+    std::unique_ptr<journal::StoreCopyRefresher> m_refresher;
     std::unique_ptr<sales::TPOS0000MForm> m_sales;
     app::ScreenCatalog m_catalog;
 };

@@ -10,7 +10,7 @@ namespace pos::db {
 // The program's settings: pos.ini (INI format) overridden by the command line.
 //   [database] url, or driver/host/port/name/user; password_file; options
 //              (driver connect options "key=value;key=value", e.g. TLS)
-//   [files]    trace_folder, operator_ini
+//   [files]    trace_folder, operator_ini, journal
 //   [update]   public_key, ...
 //   [menu]     show_hidden
 //   [customers] resident_key_file
@@ -23,6 +23,7 @@ struct Settings
     QString passwordFile;
     QString traceFolder;
     QString operatorIniPath;
+    QString journalFile; // [files] journal: the counter's journal; its local copy lies beside it
     QString updatePublicKey;
     QString updateMarkerIni;
     bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
