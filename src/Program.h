@@ -16,6 +16,11 @@ struct Settings;
 namespace pos::sales {
 class TPOS0000MForm;
 }
+namespace pos::journal {
+class JournalState;
+class SaleJournal;
+class SenderThread;
+} // namespace pos::journal
 
 namespace pos {
 
@@ -24,6 +29,11 @@ namespace pos {
 // wired to every screen. main() builds it, and so do the tests that start the
 // program as a clerk does, so both take one path: the session is made from the
 // settings and the sales screen is built before anything connects.
+//
+// The counter's journal ([files] journal) is opened before the sales screen
+// is built; once the clerk signed on, the sender thread starts for the
+// store, with its own session and journal connection, and posts what the
+// journal holds unsent (slips of an earlier run included).
 class CounterProgram
 {
 public:
@@ -46,14 +56,28 @@ public:
     journal::StoreCopy* storeCopy() { return m_copy.get(); }
     journal::StoreCopyRefresher* copyRefresher() { return m_refresher.get(); }
     const app::SessionContext& context() const { return m_context; }
+    // The journal on this thread and its state for the screens (null
+    // without a journal path in the settings).
+    journal::SaleJournal* saleJournal() { return m_journal.get(); }
+    journal::JournalState* journalState() { return m_journalState.get(); }
+    journal::SenderThread* sender() { return m_sender.get(); }
+
+    // Starts the sender thread for the signed-on store (start() does, after sign-on).
+    void startSender();
 
 private:
     db::Session m_session;
     app::SessionContext m_context;
     db::StatementTrace m_trace;
+    QString m_journalPath;
+    QString m_journalError;
+    std::unique_ptr<journal::SaleJournal> m_journal;
+    std::unique_ptr<journal::JournalState> m_journalState;
     std::unique_ptr<journal::StoreCopy> m_copy;
     std::unique_ptr<journal::StoreCopyRefresher> m_refresher;
     std::unique_ptr<sales::TPOS0000MForm> m_sales;
+    // Declared last: stopped first, before the journal and the screens go.
+    std::unique_ptr<journal::SenderThread> m_sender;
     app::ScreenCatalog m_catalog;
 };
 

@@ -135,17 +135,17 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     s.passwordFile = resolvePath(ini.value(QStringLiteral("database/password_file")).toString());
     s.traceFolder = resolvePath(ini.value(QStringLiteral("files/trace_folder")).toString());
     s.operatorIniPath = resolvePath(ini.value(QStringLiteral("files/operator_ini")).toString());
-    s.journalFile = resolvePath(ini.value(QStringLiteral("files/journal")).toString());
     s.updatePublicKey = ini.value(QStringLiteral("update/public_key")).toString();
     s.updateMarkerIni = resolvePath(ini.value(QStringLiteral("update/marker_ini")).toString());
     s.showHiddenMenu = ini.value(QStringLiteral("menu/show_hidden"), false).toBool();
     s.residentKeyFile = resolvePath(ini.value(QStringLiteral("customers/resident_key_file")).toString());
+    s.journalPath = resolvePath(ini.value(QStringLiteral("files/journal")).toString());
+    if (s.journalPath.isEmpty())
+        s.journalPath = QDir(defaultDataFolder()).filePath(QStringLiteral("journal.db"));
     if (s.traceFolder.isEmpty())
         s.traceFolder = QDir(defaultDataFolder()).filePath(QStringLiteral("trace"));
     if (s.operatorIniPath.isEmpty())
         s.operatorIniPath = QDir(defaultDataFolder()).filePath(QStringLiteral("PASSWORDMST.INI"));
-    if (s.journalFile.isEmpty())
-        s.journalFile = QDir(defaultDataFolder()).filePath(QStringLiteral("journal.db"));
 
     bool hasDb = false;
     const QString cliUrl = argValue(args, QStringLiteral("--db"), &hasDb);

@@ -23,11 +23,13 @@ struct Settings
     QString passwordFile;
     QString traceFolder;
     QString operatorIniPath;
-    QString journalFile; // [files] journal: the counter's journal; its local copy lies beside it
     QString updatePublicKey;
     QString updateMarkerIni;
     bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
     QString residentKeyFile;     // [customers] resident_key_file: the key resident numbers are stored under
+    // [files] journal: the counter's journal of taken slips (default journal.db in the data folder);
+    // empty only in settings made by hand, which then post without a journal.
+    QString journalPath;
 
     // Reads the settings. `args` are the program's arguments after the program
     // name; --config FILE and --db URL are taken from them. Returns false with

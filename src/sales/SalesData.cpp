@@ -9,11 +9,6 @@
 #include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 
-#include <QDateTime>
-#include <QThread>
-
-#include <random>
-
 using namespace pos::db;
 using namespace pos::app;
 
@@ -99,18 +94,7 @@ QList<SalePriceRow> ItemLookup::prices(const QString& store, const QString& styl
 
 QString NextSlipNumber(Session& session, const QString& store, const QString& date, bool* ok, QString* error)
 {
-    Statement st(session, QStringLiteral("SELECT MAX(판매번호) AS 전표번호 FROM 영업판매 "
-                                         "WHERE 판매일자 = :p_Date AND 매장코드 = :p_Maejang"));
-    st.bindText(QStringLiteral("p_Date"), date);
-    st.bindText(QStringLiteral("p_Maejang"), store);
-    *ok = st.open();
-    if (!*ok) {
-        setError(error, st.lastError());
-        return QString();
-    }
-    bool isNumber = false;
-    const qint64 highest = st.text(QStringLiteral("전표번호")).trimmed().toLongLong(&isNumber);
-    return no4((isNumber ? highest : 0) + 1);
+    return journal::NextSlipNumber(session, store, date, ok, error);
 }
 
 QList<CustomerRow> SearchCustomers(Session& session, const QString& store, const QString& prefix, bool* ok,
@@ -162,17 +146,7 @@ Fixed4 CustomerPoints(Session& session, const QString& customer, const QString& 
 
 const QStringList& SaleInsertColumns()
 {
-    static const QStringList columns = {
-        "판매일자",     "매장코드",      "판매번호",   "판매연번",     "작업구분",     "입력구분",
-        "판매구분",     "판매유형",      "배달구분",   "배달유형",     "재매입구분",   "브랜드",
-        "품번",         "색상",          "사이즈위치", "사이즈",       "마춤사이즈",   "인수증구분",
-        "단수구분",     "부가세구분",    "부가세처리", "매장수수료율", "중간수수료율", "할인율",
-        "최초판매단가", "현판매단가",    "판매수량",   "에누리",       "실판매단가",   "공급단가",
-        "공급금액",     "부가세",        "실판매금액", "중간관리금액", "납기예정일",   "고객코드",
-        "전표일자",     "전표번호",      "전표연번",   "출고일자",     "출고번호",     "출고연번",
-        "처리일자",     "입력사번",      "할인구분",   "적립포인트",   "적립금액",     "사용포인트",
-        "사용금액",     "포인트적용코드"};
-    return columns;
+    return journal::SaleColumns();
 }
 
 QString SaleInsertSql(const QString& nowExpr)
@@ -185,32 +159,14 @@ QString SaleInsertSql(const QString& nowExpr)
         .arg(SaleInsertColumns().join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), nowExpr);
 }
 
-SalePosting::SalePosting(Session& session, const SessionContext& context, Messages& messages)
-    : m_session(session), m_context(context), m_messages(messages),
-      m_insert(session, QStringLiteral("영업판매"), SaleInsertColumns(), {QStringLiteral("입력일")})
-{}
-
-bool SalePosting::numberTaken(const QString& slipNumber)
+journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& customerCode,
+                                     const SessionContext& context, const QString& key)
 {
-    Statement st(m_session,
-                 QStringLiteral("SELECT COUNT(*) AS n FROM 영업판매 "
-                                "WHERE 판매일자 = :p_Date AND 매장코드 = :p_Maejang AND 판매번호 = :p_No"));
-    st.bindText(QStringLiteral("p_Date"), m_context.WorkDate);
-    st.bindText(QStringLiteral("p_Maejang"), m_context.StoreCode);
-    st.bindText(QStringLiteral("p_No"), slipNumber);
-    return st.open() && st.integer(0) > 0;
-}
-
-SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString& customerCode,
-                                            const QString& slipNumber)
-{
-    if (!m_session.begin()) {
-        m_lastError = m_session.lastError();
-        return Attempt::Failed;
-    }
-    // Every line goes to the server in one statement: one round trip for the slip.
-    MultiRowInserter& insert = m_insert;
-    const qint64 storedBefore = insert.count();
+    journal::JournalSlip out;
+    out.key = key;
+    out.store = context.StoreCode;
+    out.date = context.WorkDate;
+    const int columnCount = static_cast<int>(SaleInsertColumns().size());
     for (int row = 1; row < slip.rowCount(); ++row) {
         if (!slip.rowHasLine(row))
             continue;
@@ -222,26 +178,19 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         const Fixed4 rs = num(discountGroup ? SaleSlip::DiscountStoreRate : SaleSlip::NormalStoreRate);
         const Fixed4 rm = num(discountGroup ? SaleSlip::DiscountMiddleRate : SaleSlip::NormalMiddleRate);
         const SaleLineFigures f =
-            ComputeSaleLineFigures(a, q, rs, rm, m_context.tax.부가세구분, m_context.tax.단수구분);
+            ComputeSaleLineFigures(a, q, rs, rm, context.tax.부가세구분, context.tax.단수구분);
         const QString saleType = slip.cell(row, SaleSlip::SaleType).left(1);
         const bool tailored = saleType == QLatin1String("1");
 
-        static const QHash<QString, int> index = [] {
-            QHash<QString, int> h;
-            for (int i = 0; i < SaleInsertColumns().size(); ++i)
-                h.insert(SaleInsertColumns()[i], i);
-            return h;
-        }();
-        QList<SqlValue> values(SaleInsertColumns().size(), SqlValue(QString()));
+        QStringList values(columnCount);
         auto text = [&values](const char* column, const QString& value) {
-            values[index.value(QString::fromUtf8(column))] = SqlValue(value);
+            values[journal::SaleColumn(QString::fromUtf8(column))] = value;
         };
         auto number = [&values](const char* column, Fixed4 value) {
-            values[index.value(QString::fromUtf8(column))] = SqlValue(value);
+            values[journal::SaleColumn(QString::fromUtf8(column))] = value.toPlainString();
         };
-        text("판매일자", m_context.WorkDate);
-        text("매장코드", m_context.StoreCode);
-        text("판매번호", slipNumber);
+        text("판매일자", context.WorkDate);
+        text("매장코드", context.StoreCode);
         text("판매연번", no4(row));
         text("작업구분", slip.isRefund(row) ? QStringLiteral("1") : QStringLiteral("0"));
         text("입력구분", QStringLiteral("0"));
@@ -257,9 +206,9 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         text("사이즈", slip.cell(row, SaleSlip::Size));
         text("마춤사이즈", tailored ? slip.cell(row, SaleSlip::TailorSize) : QString());
         text("인수증구분", QStringLiteral("0"));
-        text("단수구분", m_context.tax.단수구분);
-        text("부가세구분", m_context.tax.부가세구분);
-        text("부가세처리", m_context.tax.부가세처리);
+        text("단수구분", context.tax.단수구분);
+        text("부가세구분", context.tax.부가세구분);
+        text("부가세처리", context.tax.부가세처리);
         number("매장수수료율", rs);
         number("중간수수료율", rm);
         number("할인율", Fixed4::fromText(slip.cell(row, SaleSlip::Dc)));
@@ -275,26 +224,20 @@ SalePosting::Attempt SalePosting::insertAll(const SaleSlip& slip, const QString&
         number("중간관리금액", f.middleAmount);
         text("납기예정일", tailored ? slip.cell(row, SaleSlip::DeliveryDate) : QString());
         text("고객코드", customerCode.trimmed());
-        text("처리일자", m_context.WorkDate);
-        text("입력사번", m_context.StoreCode);
-        insert.add(std::move(values));
+        text("처리일자", context.WorkDate);
+        text("입력사번", context.StoreCode);
+        text("전표키", key);
+        out.rows.append(values);
     }
-    if (!insert.flush()) {
-        m_lastError = insert.lastError();
-        m_session.rollback();
-        return numberTaken(slipNumber) ? Attempt::Conflict : Attempt::Failed;
-    }
-    if (!m_session.commit()) {
-        m_lastError = m_session.lastError();
-        return Attempt::Failed;
-    }
-    m_rowsWritten = static_cast<int>(insert.count() - storedBefore);
-    return Attempt::Ok;
+    return out;
 }
 
-SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& customerCode, QString* slipNumber)
+SalePosting::SalePosting(Session& session, const SessionContext& context, Messages& messages)
+    : m_session(session), m_context(context), m_messages(messages), m_poster(session)
+{}
+
+SalePosting::Result SalePosting::check(const SaleSlip& slip)
 {
-    m_rowsWritten = 0;
     if (!CheckRegistrationLimit(m_context.WorkDate, m_context, m_messages))
         return Result::Refused;
     if (!slip.hasLine())
@@ -309,29 +252,21 @@ SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& custo
             return Result::Refused;
         }
     }
-    // A number another counter took meanwhile is given up for the next free
-    // one. Each round loses only to a slip that was really stored. Counters
-    // that keep colliding wait a little, longer each time and by a random
-    // amount, so that one of them does not lose every round to the others.
-    std::mt19937 jitter(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch()) ^
-                        static_cast<std::mt19937::result_type>(reinterpret_cast<quintptr>(this)));
-    for (int round = 0; round < 100; ++round) {
-        const Attempt a = insertAll(slip, customerCode, *slipNumber);
-        if (a == Attempt::Ok)
-            return Result::Posted;
-        if (a == Attempt::Failed)
-            break;
-        if (round > 0) {
-            const int ceiling = std::min(100, 5 << std::min(round, 5));
-            QThread::msleep(
-                static_cast<unsigned long>(std::uniform_int_distribution<int>(1, ceiling)(jitter)));
-        }
-        bool ok = false;
-        const QString next = NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok);
-        if (!ok)
-            break;
-        *slipNumber = next;
+    return Result::Posted;
+}
+
+SalePosting::Result SalePosting::post(const SaleSlip& slip, const QString& customerCode, QString* slipNumber)
+{
+    const Result checked = check(slip);
+    if (checked != Result::Posted)
+        return checked;
+    const journal::JournalSlip rows = MakeJournalSlip(slip, customerCode, m_context, journal::NewSlipKey());
+    const journal::SlipPoster::Result r = m_poster.post(rows, *slipNumber, false);
+    if (r.stored()) {
+        *slipNumber = r.number;
+        return Result::Posted;
     }
+    m_lastError = r.error;
     RecoverFromWriteError(m_session, m_messages, QStringLiteral(" 판매자료 입력중 오류....."));
     return Result::Failed;
 }

@@ -3,7 +3,8 @@
 #include "sales/SaleSlip.h"
 
 #include "db/Statement.h"
-#include "db/TableInserter.h"
+#include "journal/JournalSlip.h"
+#include "journal/SlipPoster.h"
 
 #include <QList>
 #include <QString>
@@ -65,6 +66,12 @@ QList<CustomerRow> SearchCustomers(db::Session& session, const QString& store, c
 db::Fixed4 CustomerPoints(db::Session& session, const QString& customer, const QString& date, bool* ok,
                           QString* error = nullptr);
 
+// The slip as posting writes it: one 영업판매 row per line with its supply
+// figures, in SaleInsertColumns() order, every line carrying `key` as 전표키.
+// 판매번호 stays empty: the number is given when the slip posts.
+journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& customerCode,
+                                     const app::SessionContext& context, const QString& key);
+
 // Posting a slip: one 영업판매 row per line, all in one transaction.
 class SalePosting
 {
@@ -79,33 +86,29 @@ public:
 
     SalePosting(db::Session& session, const app::SessionContext& context, db::Messages& messages);
 
+    // The checks before anything is written: the registration limit (its
+    // message first, even for an empty slip), an empty slip, a line of
+    // quantity 0. Returns Posted when the slip may be written; otherwise the
+    // clerk was told (Refused) or there is nothing to post.
+    Result check(const SaleSlip& slip);
+
     // Posts the slip under *slipNumber. When another counter took that number
     // meanwhile, the next free number is read into *slipNumber and the slip is
     // posted under it; the other counter's slip is never touched. On any other
     // failure the transaction is rolled back, the session reconnected and the
     // clerk told; nothing of the slip is stored.
     Result post(const SaleSlip& slip, const QString& customerCode, QString* slipNumber);
-    int rowsWritten() const { return m_rowsWritten; }
+    int rowsWritten() const { return m_poster.rowsWritten(); }
     // The database's text of the last failed write, for support.
     const QString& lastError() const { return m_lastError; }
+    // The poster the slip goes through (shared with the journal's F10 path).
+    journal::SlipPoster& poster() { return m_poster; }
 
 private:
-    enum class Attempt
-    {
-        Ok,
-        Conflict,
-        Failed
-    };
-    Attempt insertAll(const SaleSlip& slip, const QString& customerCode, const QString& slipNumber);
-    bool numberTaken(const QString& slipNumber);
-
     db::Session& m_session;
     const app::SessionContext& m_context;
     db::Messages& m_messages;
-    // Kept across slips so its statement is prepared once; its text is built
-    // when a slip is first posted, for the database connected then.
-    db::MultiRowInserter m_insert;
-    int m_rowsWritten = 0;
+    journal::SlipPoster m_poster;
     QString m_lastError;
 };
 

@@ -12,7 +12,11 @@
 #include "db/Session.h"
 #include "db/Statement.h"
 #include "db/WriteRecovery.h"
+#include "journal/JournalState.h"
+#include "journal/SaleJournal.h"
+#include "journal/SlipPoster.h"
 #include "journal/StoreCopy.h"
+#include "sales/JournalPosting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -111,6 +115,16 @@ void TPOS0000MForm::buildUi()
     m_periodButton->setGeometry(100, 5, 84, 24);
     connect(m_periodButton, &QPushButton::clicked, this, &TPOS0000MForm::registerPeriod);
     m_periodPanel->hide();
+
+    // The link to head office's server, read from across the counter.
+    m_linkLabel = new QLabel(this);
+    m_linkLabel->setObjectName(QStringLiteral("linkStatus"));
+    m_linkLabel->setGeometry(236, 6, 198, 36);
+    m_linkLabel->setAlignment(Qt::AlignCenter);
+    QFont lf = m_linkLabel->font();
+    lf.setPointSize(15);
+    lf.setBold(true);
+    m_linkLabel->setFont(lf);
 
     m_storeLabel = new QLabel(this);
     m_storeLabel->setObjectName(QStringLiteral("storeLabel"));
@@ -354,7 +368,9 @@ void TPOS0000MForm::buildUi()
     m_pickList->hide();
     connect(m_pickList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { takeCustomer(row); });
 
+    m_periodPanel->raise();
     syncGrid();
+    showLinkState();
 }
 
 // --- creation and show steps -------------------------------------------------
@@ -365,14 +381,37 @@ void TPOS0000MForm::setStoreCopy(journal::StoreCopy* copy)
     m_copyLookup.reset();
 }
 
+bool TPOS0000MForm::offline() const
+{
+    return m_journalState ? !m_journalState->online() : m_offline;
+}
+
 void TPOS0000MForm::setOffline(bool offline)
 {
     m_offline = offline;
+    if (m_journalState)
+        m_journalState->setOnline(!offline);
+    showLinkState();
+}
+
+void TPOS0000MForm::showLinkState()
+{
+    const int unsent = m_journalState ? m_journalState->unsentCount() : 0;
+    const bool out = offline();
+    const QString text =
+        out ? QStringLiteral("오프라인 · 미전송 %1건").arg(unsent) : QStringLiteral("온라인");
+    if (m_linkLabel->text() == text)
+        return;
+    m_linkLabel->setText(text);
+    m_linkLabel->setAccessibleName(text);
+    m_linkLabel->setStyleSheet(
+        out ? QStringLiteral("background: #c62828; color: white; border-radius: 4px;")
+            : QStringLiteral("background: #2e7d32; color: white; border-radius: 4px;"));
 }
 
 Session& TPOS0000MForm::readSession()
 {
-    return m_offline && m_copy ? m_copy->session() : m_session;
+    return offline() && m_copy ? m_copy->session() : m_session;
 }
 
 ItemLookup* TPOS0000MForm::copyLookup()
@@ -389,7 +428,7 @@ ItemLookup* TPOS0000MForm::copyLookup()
 
 bool TPOS0000MForm::fallBackToCopy(const QString& error)
 {
-    if (!m_copy || !IsServerUnreachable(error))
+    if (!m_copy || !(journal::ConnectionLost(m_session) || IsServerUnreachable(error)))
         return false;
     QString copyError;
     if (!m_copy->open(&copyError))
@@ -454,9 +493,15 @@ void TPOS0000MForm::showEvent(QShowEvent* event)
 bool TPOS0000MForm::readOrFallBack(const std::function<bool(Session&, QString*)>& read)
 {
     QString error;
+    // A connection lost earlier is made again first: the server answered since.
+    if (!offline() && journal::ConnectionLost(m_session) && !m_session.reconnect() &&
+        !fallBackToCopy(m_session.lastError())) {
+        m_messages.error(m_session.lastError(), QStringLiteral("오류"));
+        return false;
+    }
     if (read(readSession(), &error))
         return true;
-    if (!m_offline && fallBackToCopy(error) && read(readSession(), &error))
+    if (&readSession() == &m_session && fallBackToCopy(error) && read(readSession(), &error))
         return true;
     m_messages.error(error, QStringLiteral("오류"));
     return false;
@@ -512,28 +557,73 @@ bool TPOS0000MForm::loadSettingsRows()
     return true;
 }
 
-void TPOS0000MForm::refreshSlipNumber()
+void TPOS0000MForm::showSlipNumber(const QString& number)
 {
-    if (m_offline) {
-        // The server's numbers cannot be read: the number stays the last one known.
-        if (m_context.SlipNumber.isEmpty())
-            m_context.SlipNumber = QStringLiteral("0001");
-        m_slipLabel->setText(QStringLiteral("번호 : ") + m_context.SlipNumber);
-        return;
-    }
-    bool ok = false;
-    QString error;
-    const QString number = NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
-    if (!ok) {
-        if (fallBackToCopy(error)) {
-            refreshSlipNumber();
-            return;
-        }
-        m_messages.error(error, QStringLiteral("오류"));
-        return;
-    }
     m_context.SlipNumber = number;
     m_slipLabel->setText(QStringLiteral("번호 : ") + number);
+}
+
+void TPOS0000MForm::refreshSlipNumber()
+{
+    if (!m_journalPosting) {
+        bool ok = false;
+        QString error;
+        const QString number =
+            NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
+        if (!ok) {
+            m_messages.error(error, QStringLiteral("오류"));
+            return;
+        }
+        showSlipNumber(number);
+        return;
+    }
+    if (!m_journalState || m_journalState->online()) {
+        if (journal::ConnectionLost(m_session))
+            m_session.reconnect();
+        bool ok = false;
+        QString error;
+        const QString number =
+            NextSlipNumber(m_session, m_context.StoreCode, m_context.WorkDate, &ok, &error);
+        if (ok)
+            m_journalPosting->setServerNext(number);
+        else if (!journal::ConnectionLost(m_session)) {
+            m_messages.error(error, QStringLiteral("오류"));
+            return;
+        } else if (m_journalState) {
+            m_journalState->setOnline(false);
+        }
+    }
+    // While slips of the day wait in the journal, the next one follows them.
+    showSlipNumber(m_journalPosting->nextNumber());
+}
+
+void TPOS0000MForm::setJournal(journal::SaleJournal* journal, journal::JournalState* state,
+                               const QString& openError)
+{
+    m_journalState = state;
+    m_journalPosting = std::make_unique<JournalPosting>(
+        m_posting, m_session, m_context, m_messages, journal && journal->isOpen() ? journal : nullptr, state);
+    m_journalPosting->setOpenError(openError);
+    if (!state)
+        return;
+    connect(state, &journal::JournalState::changed, this, &TPOS0000MForm::journalChanged);
+    connect(state, &journal::JournalState::changed, this, &TPOS0000MForm::showLinkState);
+    connect(state, &journal::JournalState::refusedNotice, this,
+            [this](const QString& key, const QString& text) {
+                m_messages.error(text, QStringLiteral("판매자료 전송 오류"));
+                if (m_journalState)
+                    m_journalState->acknowledgeRefusal(key);
+            });
+}
+
+void TPOS0000MForm::journalChanged()
+{
+    // Back in reach with every slip sent: the number is the server's again.
+    if (!signedOn() || !m_journalState || !m_journalState->online())
+        return;
+    const QString shown = m_context.SlipNumber;
+    if (m_journalState->unsentCount() == 0 && shown != m_journalPosting->serverNext())
+        refreshSlipNumber();
 }
 
 void TPOS0000MForm::runShowSteps()
@@ -843,7 +933,7 @@ void TPOS0000MForm::searchCustomer()
     const QString offlineText =
         QStringLiteral("본사 서버에 연결할 수 없어 고객을 조회할 수 없습니다. 고객 없이 "
                        "판매하십시오.");
-    if (m_offline) {
+    if (offline()) {
         m_messages.warning(offlineText, QStringLiteral("오프라인"));
         m_input->setFocus();
         return;
@@ -915,21 +1005,50 @@ void TPOS0000MForm::clearCustomer()
 
 bool TPOS0000MForm::post()
 {
+    return m_journalPosting ? postThroughJournal() : postDirect();
+}
+
+bool TPOS0000MForm::postDirect()
+{
     QString number = m_context.SlipNumber;
     const SalePosting::Result r = m_posting.post(m_slip, m_customerNo->text(), &number);
-    if (number != m_context.SlipNumber) {
-        m_context.SlipNumber = number;
-        m_slipLabel->setText(QStringLiteral("번호 : ") + number);
-    }
+    if (number != m_context.SlipNumber)
+        showSlipNumber(number);
     if (r == SalePosting::Result::NothingToPost)
         return true;
     if (r != SalePosting::Result::Posted)
         return false;
     refreshSlipNumber();
+    clearAfterPosting();
+    return true;
+}
+
+void TPOS0000MForm::clearAfterPosting()
+{
     m_slip.clear();
     afterChange();
     m_input->clear();
     clearCustomer();
+}
+
+bool TPOS0000MForm::postThroughJournal()
+{
+    QString number = m_context.SlipNumber;
+    const JournalPosting::Result r = m_journalPosting->post(m_slip, m_customerNo->text(), &number);
+    switch (r) {
+    case JournalPosting::Result::NothingToPost:
+        return true;
+    case JournalPosting::Result::Refused:
+    case JournalPosting::Result::Failed:
+        return false;
+    case JournalPosting::Result::Posted:
+        refreshSlipNumber();
+        break;
+    case JournalPosting::Result::Taken:
+        showSlipNumber(number);
+        break;
+    }
+    clearAfterPosting();
     return true;
 }
 
@@ -998,7 +1117,7 @@ void TPOS0000MForm::closeEvent(QCloseEvent* event)
 
 void TPOS0000MForm::togglePeriodPanel()
 {
-    if (m_offline) {
+    if (offline()) {
         m_messages.warning(QString::fromUtf8(kServerUnreachableText), QStringLiteral("오프라인"));
         return;
     }

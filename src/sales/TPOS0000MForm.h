@@ -19,6 +19,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QToolButton;
+namespace pos::journal {
+class JournalState;
+class SaleJournal;
+} // namespace pos::journal
 namespace pos::app {
 class CalendarButton;
 class DateEdit;
@@ -33,6 +37,8 @@ class StoreCopy;
 }
 
 namespace pos::sales {
+
+class JournalPosting;
 
 // What Enter in the input box means at the moment.
 enum class EntryMode
@@ -70,17 +76,25 @@ public:
     // Who opens the work menu and the notices form (the program wires them).
     void setMenuOpener(std::function<void(TPOS0000MForm*)> opener) { m_menuOpener = std::move(opener); }
     void setNoticesOpener(std::function<void(QWidget*)> opener) { m_noticesOpener = std::move(opener); }
+    // The counter's journal (the program's, on this thread) and its state.
+    // F10 then takes every slip into the journal before it posts it, and
+    // keeps selling while the server cannot be reached. `openError` is the
+    // text of a journal that could not be opened: F10 then refuses. Without
+    // a journal (tests, benchmarks) F10 posts directly.
+    void setJournal(journal::SaleJournal* journal, journal::JournalState* state, const QString& openError);
     // The counter's local copy of the store's data (the program's; none: no
     // selling while the server is out of reach).
     void setStoreCopy(journal::StoreCopy* copy);
 
     // Whether the screen works from the local copy, the server being out of reach.
-    bool offline() const { return m_offline; }
+    bool offline() const;
     // The server was found out of reach (offline) or reachable again.
     void setOffline(bool offline);
 
     app::AppServices& services() { return m_services; }
     const SaleSlip& slip() const { return m_slip; }
+    // F10's journal path (null without a journal).
+    JournalPosting* journalPosting() { return m_journalPosting.get(); }
     EntryMode entryMode() const { return m_mode; }
 
     // Commands (buttons and keys).
@@ -117,6 +131,11 @@ private:
     void runShowSteps();
     bool loadSettingsRows();
     void refreshSlipNumber();
+    void showSlipNumber(const QString& number);
+    bool postDirect();
+    bool postThroughJournal();
+    void clearAfterPosting();
+    void journalChanged();
     void syncGrid();
     void afterChange();
     void setPrompt(const QString& text);
@@ -131,6 +150,8 @@ private:
     // reach and the copy can stand in, the screen goes offline and true is
     // returned (the caller reads the copy instead).
     bool fallBackToCopy(const QString& error);
+    // The status line: "온라인", or "오프라인 · 미전송 N건".
+    void showLinkState();
     // Runs `read` on readSession(); when it fails because the server is out
     // of reach, once more on the copy. Any other failure shows its text.
     bool readOrFallBack(const std::function<bool(db::Session&, QString*)>& read);
@@ -152,6 +173,9 @@ private:
     std::unique_ptr<ItemLookup> m_copyLookup;
     bool m_offline = false;
     SalePosting m_posting;
+    journal::JournalState* m_journalState = nullptr;
+    // F10 through the journal once the program gave one (setJournal).
+    std::unique_ptr<JournalPosting> m_journalPosting;
     EntryMode m_mode = EntryMode::ProductCode;
     std::function<void(TPOS0000MForm*)> m_menuOpener;
     std::function<void(QWidget*)> m_noticesOpener;
@@ -165,6 +189,7 @@ private:
     QFrame* m_periodPanel;
     QLineEdit* m_periodBox;
     QPushButton* m_periodButton;
+    QLabel* m_linkLabel;
     QLabel* m_storeLabel;
     QLabel* m_slipLabel;
     QLabel* m_dateLabel;

@@ -40,7 +40,7 @@ protected:
         m_settings.db = storeConfig(QStringLiteral("A1002"));
         m_settings.db.createIfMissing = false;
         m_settings.traceFolder = m_data.filePath(QStringLiteral("trace"));
-        m_settings.journalFile = m_data.filePath(QStringLiteral("pos-counter/journal.db"));
+        m_settings.journalPath = m_data.filePath(QStringLiteral("pos-counter/journal.db"));
     }
 
     // Answers the sign-on dialog as soon as it is shown modally; each pair is

@@ -46,6 +46,7 @@ protected:
         m_settings.db = storeConfig(QStringLiteral("A1002"));
         m_settings.db.createIfMissing = false; // as the program's own settings are
         m_settings.traceFolder = m_traceDir.path();
+        m_settings.journalPath = m_traceDir.filePath(QStringLiteral("journal.db"));
     }
 
     // Answers the sign-on dialog as soon as it is shown modally.

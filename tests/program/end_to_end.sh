@@ -53,6 +53,7 @@ $password_line
 
 [files]
 trace_folder = $work/trace
+journal = $work/journal.db
 INI
 QT_QPA_PLATFORM=xcb "$pos" NOTUPDATE --config "$work/pos.ini" --db "$client_url" >"$work/pos.log" 2>&1 &
 pid=$!

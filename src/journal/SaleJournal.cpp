@@ -1,0 +1,536 @@
+#include "journal/SaleJournal.h"
+
+#include "db/Settings.h"
+#include "db/Statement.h"
+#include "db/TableInserter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace pos::db;
+
+namespace pos::journal {
+
+namespace {
+
+const char* kSlipColumns = "seq, slip_key, store, sale_date, provisional_no, posted_no, state, taken_at, "
+                           "refusal, told, owner_pid, attempted_at";
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+}
+
+QString no4(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+QMutex g_heldMutex;
+QSet<QString> g_held;
+
+} // namespace
+
+SaleJournal::SaleJournal() = default;
+SaleJournal::~SaleJournal()
+{
+    m_lines.reset();
+}
+
+QString SaleJournal::defaultPath()
+{
+    return QDir(Settings::defaultDataFolder()).filePath(QStringLiteral("journal.db"));
+}
+
+bool SaleJournal::exec(const QString& sql, QString* error)
+{
+    QSqlQuery q(m_session.database());
+    if (q.exec(sql))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool SaleJournal::open(const QString& path, QString* error)
+{
+    m_open = false;
+    m_path = path;
+    const QFileInfo fi(path);
+    if (!QDir().mkpath(fi.absolutePath())) {
+        *error = QStringLiteral("판매 저널 폴더를 만들 수 없습니다: %1").arg(fi.absolutePath());
+        return false;
+    }
+    if (!fi.exists()) {
+        // The journal holds the store's sales: readable by the clerk's account only.
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0) {
+            *error = QStringLiteral("판매 저널 파일을 만들 수 없습니다: %1").arg(path);
+            return false;
+        }
+        ::close(fd);
+    }
+    DbConfig config;
+    config.driver = QStringLiteral("QSQLITE");
+    config.name = path;
+    config.createIfMissing = true;
+    if (!m_session.connect(config)) {
+        *error = QStringLiteral("판매 저널을 열 수 없습니다: %1 (%2)").arg(path, m_session.lastError());
+        return false;
+    }
+    QString e;
+    QSqlQuery q(m_session.database());
+    // WAL: a commit appends to the log, readers never wait for the writer.
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    m_durability = Durability::Normal;
+    if (!setDurability(Durability::Full)) {
+        *error = QStringLiteral("판매 저널을 열 수 없습니다: %1 (%2)").arg(path, m_error);
+        return false;
+    }
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('journal_slips', "
+                               "'journal_lines')")) ||
+        !q.next()) {
+        *error = QStringLiteral("판매 저널을 읽을 수 없습니다: %1 (%2)").arg(path, q.lastError().text());
+        return false;
+    }
+    if (q.value(0).toInt() < 2) {
+        QStringList lineColumns;
+        for (const QString& c : SaleColumns())
+            lineColumns << (c == QLatin1String("전표키") ? c + QStringLiteral(" TEXT NOT NULL")
+                                                         : c + QStringLiteral(" TEXT"));
+        const bool made = m_session.runInTransaction(
+            [&](QString* err) {
+                return exec(QStringLiteral(
+                                "CREATE TABLE IF NOT EXISTS journal_slips ("
+                                "seq INTEGER PRIMARY KEY AUTOINCREMENT, slip_key TEXT NOT NULL UNIQUE, "
+                                "store TEXT NOT NULL, sale_date TEXT NOT NULL, provisional_no TEXT, "
+                                "posted_no TEXT, state TEXT NOT NULL, taken_at TEXT NOT NULL, "
+                                "refusal TEXT, told INTEGER NOT NULL DEFAULT 0, owner_pid INTEGER, "
+                                "attempted_at TEXT, posted_at TEXT)"),
+                            err) &&
+                       exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_journal_state ON journal_slips "
+                                           "(state, store, sale_date)"),
+                            err) &&
+                       exec(QStringLiteral("CREATE TABLE IF NOT EXISTS journal_lines (%1, "
+                                           "PRIMARY KEY (전표키, 판매연번))")
+                                .arg(lineColumns.join(QStringLiteral(", "))),
+                            err);
+            },
+            &e);
+        if (!made) {
+            *error = QStringLiteral("판매 저널을 만들 수 없습니다: %1 (%2)").arg(path, e);
+            return false;
+        }
+    }
+    m_lines = std::make_unique<MultiRowInserter>(m_session, QStringLiteral("journal_lines"), SaleColumns());
+    m_open = true;
+    return true;
+}
+
+bool SaleJournal::setDurability(Durability d)
+{
+    if (d == m_durability)
+        return true;
+    QString e;
+    if (!exec(d == Durability::Full ? QStringLiteral("PRAGMA synchronous=FULL")
+                                    : QStringLiteral("PRAGMA synchronous=NORMAL"),
+              &e)) {
+        m_error = e;
+        return false;
+    }
+    m_durability = d;
+    return true;
+}
+
+bool SaleJournal::inTransaction(const std::function<bool(QString*)>& work, Durability d, QString* error)
+{
+    if (!m_open) {
+        *error = QStringLiteral("판매 저널이 열려 있지 않습니다.");
+        return false;
+    }
+    if (!setDurability(d)) {
+        *error = m_error;
+        return false;
+    }
+    const bool ok = m_session.runInTransaction(work, error);
+    if (!ok)
+        m_error = *error;
+    return ok;
+}
+
+bool SaleJournal::take(const JournalSlip& slip, QString* error)
+{
+    return inTransaction(
+        [&](QString* e) {
+            Statement st(
+                m_session,
+                QStringLiteral("INSERT INTO journal_slips (slip_key, store, sale_date, provisional_no, "
+                               "state, taken_at, owner_pid, attempted_at) VALUES (:k, :s, :d, :p, "
+                               ":st, :t, :pid, :a)"));
+            const bool sending = slip.state == SlipState::Sending;
+            const QString t = slip.takenAt.isEmpty() ? now() : slip.takenAt;
+            st.bindText(QStringLiteral("k"), slip.key);
+            st.bindText(QStringLiteral("s"), slip.store);
+            st.bindText(QStringLiteral("d"), slip.date);
+            st.bindText(QStringLiteral("p"), slip.provisional);
+            st.bindText(QStringLiteral("st"), SlipStateName(slip.state));
+            st.bindText(QStringLiteral("t"), t);
+            if (sending) {
+                st.bindInt(QStringLiteral("pid"), ::getpid());
+                st.bindText(QStringLiteral("a"), t);
+            } else {
+                st.bindNull(QStringLiteral("pid"));
+                st.bindNull(QStringLiteral("a"));
+            }
+            if (!st.exec()) {
+                *e = st.lastError();
+                return false;
+            }
+            for (const QStringList& row : slip.rows) {
+                QList<SqlValue> values;
+                values.reserve(row.size());
+                for (const QString& v : row)
+                    values.append(SqlValue(v));
+                m_lines->add(std::move(values));
+            }
+            if (!m_lines->flush()) {
+                *e = m_lines->lastError();
+                return false;
+            }
+            return true;
+        },
+        Durability::Full, error);
+}
+
+bool SaleJournal::update(const QString& sql, const QList<std::pair<QString, QString>>& binds, QString* error)
+{
+    return inTransaction(
+        [&](QString* e) {
+            Statement st(m_session, sql);
+            for (const auto& [name, value] : binds)
+                st.bindText(name, value);
+            if (!st.exec()) {
+                *e = st.lastError();
+                return false;
+            }
+            return true;
+        },
+        Durability::Normal, error);
+}
+
+bool SaleJournal::markPosted(const QString& key, const QString& number, QString* error)
+{
+    return update(QStringLiteral("UPDATE journal_slips SET state = 'posted', posted_no = :n, posted_at = :t, "
+                                 "owner_pid = NULL, refusal = NULL WHERE slip_key = :k"),
+                  {{QStringLiteral("n"), number}, {QStringLiteral("t"), now()}, {QStringLiteral("k"), key}},
+                  error);
+}
+
+bool SaleJournal::markPostedAndSending(const QString& posted, const QString& number, const QString& next,
+                                       QString* error)
+{
+    return inTransaction(
+        [&](QString* e) {
+            Statement done(
+                m_session,
+                QStringLiteral("UPDATE journal_slips SET state = 'posted', posted_no = :n, "
+                               "posted_at = :t, owner_pid = NULL, refusal = NULL WHERE slip_key = :k"));
+            const QString t = now();
+            done.bindText(QStringLiteral("n"), number);
+            done.bindText(QStringLiteral("t"), t);
+            done.bindText(QStringLiteral("k"), posted);
+            if (!done.exec()) {
+                *e = done.lastError();
+                return false;
+            }
+            if (next.isEmpty())
+                return true;
+            Statement begin(m_session,
+                            QStringLiteral("UPDATE journal_slips SET state = 'sending', owner_pid = :pid, "
+                                           "attempted_at = :t WHERE slip_key = :k AND state IN ('unsent', "
+                                           "'sending')"));
+            begin.bindInt(QStringLiteral("pid"), ::getpid());
+            begin.bindText(QStringLiteral("t"), t);
+            begin.bindText(QStringLiteral("k"), next);
+            if (!begin.exec()) {
+                *e = begin.lastError();
+                return false;
+            }
+            return true;
+        },
+        Durability::Normal, error);
+}
+
+bool SaleJournal::markSending(const QString& key, QString* error)
+{
+    return update(QStringLiteral("UPDATE journal_slips SET state = 'sending', owner_pid = :pid, "
+                                 "attempted_at = :t WHERE slip_key = :k AND state IN ('unsent', 'sending')"),
+                  {{QStringLiteral("pid"), QString::number(::getpid())},
+                   {QStringLiteral("t"), now()},
+                   {QStringLiteral("k"), key}},
+                  error);
+}
+
+bool SaleJournal::markAttemptEnded(const QString& key, SlipState state, QString* error)
+{
+    return update(QStringLiteral("UPDATE journal_slips SET state = :st, owner_pid = NULL "
+                                 "WHERE slip_key = :k AND state IN ('unsent', 'sending')"),
+                  {{QStringLiteral("st"), SlipStateName(state)}, {QStringLiteral("k"), key}}, error);
+}
+
+bool SaleJournal::markRefused(const QString& key, const QString& text, QString* error)
+{
+    return update(
+        QStringLiteral("UPDATE journal_slips SET state = 'refused', refusal = :r, told = 0, "
+                       "owner_pid = NULL WHERE slip_key = :k"),
+        {{QStringLiteral("r"), text.isEmpty() ? QStringLiteral("-") : text}, {QStringLiteral("k"), key}},
+        error);
+}
+
+bool SaleJournal::markTold(const QString& key, QString* error)
+{
+    return update(QStringLiteral("UPDATE journal_slips SET told = 1 WHERE slip_key = :k"),
+                  {{QStringLiteral("k"), key}}, error);
+}
+
+bool SaleJournal::withdraw(const QString& key, QString* error)
+{
+    return inTransaction(
+        [&](QString* e) {
+            for (const char* sql : {"DELETE FROM journal_lines WHERE 전표키 = :k",
+                                    "DELETE FROM journal_slips WHERE slip_key = :k"}) {
+                Statement st(m_session, QString::fromUtf8(sql));
+                st.bindText(QStringLiteral("k"), key);
+                if (!st.exec()) {
+                    *e = st.lastError();
+                    return false;
+                }
+            }
+            return true;
+        },
+        Durability::Full, error);
+}
+
+JournalSlip SaleJournal::readSlip(const Statement& st) const
+{
+    JournalSlip s;
+    s.seq = st.integer(0);
+    s.key = st.text(1);
+    s.store = st.text(2);
+    s.date = st.text(3);
+    s.provisional = st.text(4);
+    s.posted = st.text(5);
+    ParseSlipState(st.text(6), &s.state);
+    s.takenAt = st.text(7);
+    s.refusal = st.text(8);
+    s.told = st.integer(9) != 0;
+    s.ownerPid = st.integer(10);
+    s.attemptedAt = st.text(11);
+    return s;
+}
+
+bool SaleJournal::readLines(JournalSlip* slip)
+{
+    Statement st(m_session, QStringLiteral("SELECT %1 FROM journal_lines WHERE 전표키 = :k ORDER BY 판매연번")
+                                .arg(SaleColumns().join(QStringLiteral(", "))));
+    st.bindText(QStringLiteral("k"), slip->key);
+    if (!st.open()) {
+        m_error = st.lastError();
+        return false;
+    }
+    slip->rows.clear();
+    const int columns = static_cast<int>(SaleColumns().size());
+    for (; !st.eof(); st.next()) {
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << st.text(c);
+        slip->rows.append(row);
+    }
+    return true;
+}
+
+QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* ok)
+{
+    QList<JournalSlip> out;
+    *ok = false;
+    if (!m_open)
+        return out;
+    // An empty store binds as NULL: "every store" is spelled '*'.
+    Statement st(m_session,
+                 QStringLiteral("SELECT %1 FROM journal_slips WHERE state IN ('unsent', 'sending') "
+                                "AND (:s = '*' OR store = :s) ORDER BY seq LIMIT :n")
+                     .arg(QString::fromLatin1(kSlipColumns)));
+    st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
+    st.bindInt(QStringLiteral("n"), limit);
+    if (!st.open()) {
+        m_error = st.lastError();
+        return out;
+    }
+    for (; !st.eof(); st.next())
+        out.append(readSlip(st));
+    for (JournalSlip& s : out)
+        if (!readLines(&s))
+            return {};
+    *ok = true;
+    return out;
+}
+
+QList<JournalSlip> SaleJournal::all(bool* ok)
+{
+    QList<JournalSlip> out;
+    *ok = false;
+    if (!m_open)
+        return out;
+    Statement st(
+        m_session,
+        QStringLiteral("SELECT %1 FROM journal_slips ORDER BY seq").arg(QString::fromLatin1(kSlipColumns)));
+    if (!st.open()) {
+        m_error = st.lastError();
+        return out;
+    }
+    for (; !st.eof(); st.next())
+        out.append(readSlip(st));
+    *ok = true;
+    return out;
+}
+
+bool SaleJournal::load(const QString& key, JournalSlip* slip)
+{
+    if (!m_open)
+        return false;
+    Statement st(m_session, QStringLiteral("SELECT %1 FROM journal_slips WHERE slip_key = :k")
+                                .arg(QString::fromLatin1(kSlipColumns)));
+    st.bindText(QStringLiteral("k"), key);
+    if (!st.open()) {
+        m_error = st.lastError();
+        return false;
+    }
+    if (st.eof())
+        return false;
+    *slip = readSlip(st);
+    return readLines(slip);
+}
+
+namespace {
+int countOf(Session& session, const QString& where, const QList<std::pair<QString, QString>>& binds, bool* ok,
+            QString* error)
+{
+    Statement st(session, QStringLiteral("SELECT COUNT(*) FROM journal_slips WHERE ") + where);
+    for (const auto& [name, value] : binds)
+        st.bindText(name, value);
+    const bool opened = st.open();
+    if (ok)
+        *ok = opened;
+    if (!opened) {
+        *error = st.lastError();
+        return 0;
+    }
+    return static_cast<int>(st.integer(0));
+}
+} // namespace
+
+int SaleJournal::unsentCount(const QString& store, bool* ok)
+{
+    if (!m_open) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return countOf(m_session, QStringLiteral("state IN ('unsent', 'sending') AND (:s = '*' OR store = :s)"),
+                   {{QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store}}, ok, &m_error);
+}
+
+int SaleJournal::unsentCountOn(const QString& store, const QString& date, bool* ok)
+{
+    if (!m_open) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return countOf(m_session,
+                   QStringLiteral("state IN ('unsent', 'sending') AND store = :s AND sale_date = :d"),
+                   {{QStringLiteral("s"), store}, {QStringLiteral("d"), date}}, ok, &m_error);
+}
+
+int SaleJournal::refusedCount(const QString& store, bool* ok)
+{
+    if (!m_open) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return countOf(m_session, QStringLiteral("state = 'refused' AND (:s = '*' OR store = :s)"),
+                   {{QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store}}, ok, &m_error);
+}
+
+QList<JournalSlip> SaleJournal::refusedUntold(const QString& store, bool* ok)
+{
+    QList<JournalSlip> out;
+    *ok = false;
+    if (!m_open)
+        return out;
+    Statement st(m_session,
+                 QStringLiteral("SELECT %1 FROM journal_slips WHERE state = 'refused' AND told = 0 "
+                                "AND (:s = '*' OR store = :s) ORDER BY seq")
+                     .arg(QString::fromLatin1(kSlipColumns)));
+    st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
+    if (!st.open()) {
+        m_error = st.lastError();
+        return out;
+    }
+    for (; !st.eof(); st.next())
+        out.append(readSlip(st));
+    *ok = true;
+    return out;
+}
+
+QString SaleJournal::nextProvisional(const QString& store, const QString& date, const QString& knownNext)
+{
+    bool isNumber = false;
+    qint64 next = knownNext.trimmed().toLongLong(&isNumber);
+    if (!isNumber || next < 1)
+        next = 1;
+    if (!m_open)
+        return no4(next);
+    Statement st(m_session, QStringLiteral("SELECT MAX(provisional_no) FROM journal_slips "
+                                           "WHERE state IN ('unsent', 'sending') AND store = :s AND "
+                                           "sale_date = :d"));
+    st.bindText(QStringLiteral("s"), store);
+    st.bindText(QStringLiteral("d"), date);
+    if (st.open() && !st.eof()) {
+        const qint64 highest = st.text(0).trimmed().toLongLong(&isNumber);
+        if (isNumber)
+            next = std::max(next, highest + 1);
+    }
+    return no4(next);
+}
+
+void SaleJournal::holdKey(const QString& key)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    g_held.insert(key);
+}
+
+void SaleJournal::releaseKey(const QString& key)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    g_held.remove(key);
+}
+
+bool SaleJournal::isHeld(const QString& key)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    return g_held.contains(key);
+}
+
+} // namespace pos::journal

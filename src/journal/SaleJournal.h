@@ -1,0 +1,129 @@
+#pragma once
+
+#include "journal/JournalSlip.h"
+
+#include "db/Session.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace pos::db {
+class MultiRowInserter;
+}
+
+namespace pos::journal {
+
+// The counter's journal of taken slips: a SQLite file (WAL) beside the
+// program's data, mode 0600. A slip is taken when take() returns: its lines
+// are then on disk (synchronous=FULL, one transaction per slip), whatever
+// happens to the server, the line or the program. The marks that follow
+// (sending, posted, refused) are written with a cheaper durability: a mark
+// lost to a power cut only makes the sender ask the server by key again.
+//
+// One object per thread: Qt SQL connections belong to the thread that opened
+// them. Several objects (threads, copies of the program) may share one file;
+// SQLite's locks order their writes.
+//
+// Tables: journal_slips (one row per slip: key, store, date, numbers, state,
+// times, refusal) and journal_lines (the slip's 영업판매 rows, the same
+// column names, every value as text).
+class SaleJournal
+{
+public:
+    SaleJournal();
+    ~SaleJournal();
+    SaleJournal(const SaleJournal&) = delete;
+    SaleJournal& operator=(const SaleJournal&) = delete;
+
+    // Opens the journal at `path`, creating the file (mode 0600), its folder
+    // and its tables when missing. False with a Korean *error.
+    bool open(const QString& path, QString* error);
+    bool isOpen() const { return m_open; }
+    const QString& path() const { return m_path; }
+    // The default place: journal.db in the client's data folder.
+    static QString defaultPath();
+
+    // Takes a slip in one transaction (synchronous=FULL): its row and every
+    // line, or nothing. A slip in state Sending is marked as being posted by
+    // this process. False with the database's text in *error; nothing of the
+    // slip is then in the journal.
+    bool take(const JournalSlip& slip, QString* error);
+    // The slip is stored at the server under `number`.
+    bool markPosted(const QString& key, const QString& number, QString* error);
+    // Marks `posted` stored under `number` and `next` as being posted by this
+    // process, in one transaction (the sender, slip after slip).
+    bool markPostedAndSending(const QString& posted, const QString& number, const QString& next,
+                              QString* error);
+    // A posting of the slip begins (its outcome unknown until marked again).
+    bool markSending(const QString& key, QString* error);
+    // The posting ended: `Unsent` when nothing reached the server, `Sending`
+    // (with no owner) when it may have, so the next posting asks first.
+    bool markAttemptEnded(const QString& key, SlipState state, QString* error);
+    bool markRefused(const QString& key, const QString& text, QString* error);
+    bool markTold(const QString& key, QString* error);
+    // Removes the slip and its lines, as if it had never been taken.
+    bool withdraw(const QString& key, QString* error);
+
+    // Slips not yet stored at the server (Unsent and Sending), oldest first,
+    // with their lines; of one store, or of all when `store` is empty.
+    QList<JournalSlip> pending(const QString& store, int limit, bool* ok);
+    // Every slip of the journal without lines, oldest first (listing).
+    QList<JournalSlip> all(bool* ok);
+    bool load(const QString& key, JournalSlip* slip);
+    // Unsent and Sending slips of a store (every store when empty), all days.
+    int unsentCount(const QString& store, bool* ok = nullptr);
+    // Of one day of a store.
+    int unsentCountOn(const QString& store, const QString& date, bool* ok = nullptr);
+    int refusedCount(const QString& store, bool* ok = nullptr);
+    // Refused slips the clerk was not told of yet.
+    QList<JournalSlip> refusedUntold(const QString& store, bool* ok);
+    // The number an unsent slip of the store and day is shown with: the next
+    // number known from the server (`knownNext`, "0000" form), or past the
+    // journal's own unsent slips of that day when they went further.
+    QString nextProvisional(const QString& store, const QString& date, const QString& knownNext);
+
+    const QString& lastError() const { return m_error; }
+
+    // Keys being posted by a thread of this process right now: the sender
+    // leaves them to their poster.
+    static void holdKey(const QString& key);
+    static void releaseKey(const QString& key);
+    static bool isHeld(const QString& key);
+
+private:
+    enum class Durability
+    {
+        Full,
+        Normal
+    };
+    bool setDurability(Durability d);
+    bool exec(const QString& sql, QString* error);
+    bool update(const QString& sql, const QList<std::pair<QString, QString>>& binds, QString* error);
+    bool inTransaction(const std::function<bool(QString*)>& work, Durability d, QString* error);
+    JournalSlip readSlip(const class db::Statement& st) const;
+    bool readLines(JournalSlip* slip);
+
+    db::Session m_session;
+    std::unique_ptr<db::MultiRowInserter> m_lines;
+    QString m_path;
+    bool m_open = false;
+    Durability m_durability = Durability::Full;
+    QString m_error;
+};
+
+// Keeps a key held (SaleJournal::holdKey) for its lifetime.
+class HeldSlipKey
+{
+public:
+    explicit HeldSlipKey(const QString& key) : m_key(key) { SaleJournal::holdKey(key); }
+    ~HeldSlipKey() { SaleJournal::releaseKey(m_key); }
+    HeldSlipKey(const HeldSlipKey&) = delete;
+    HeldSlipKey& operator=(const HeldSlipKey&) = delete;
+
+private:
+    QString m_key;
+};
+
+} // namespace pos::journal
