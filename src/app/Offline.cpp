@@ -1,5 +1,9 @@
 #include "app/Offline.h"
 
+#include "app/AppServices.h"
+#include "journal/JournalState.h"
+#include "journal/SlipPoster.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -42,6 +46,20 @@ bool IsServerUnreachable(const QString& driverText)
     return std::any_of(std::begin(kPhrases), std::end(kPhrases), [&](const char* phrase) {
         return driverText.contains(QLatin1String(phrase), Qt::CaseInsensitive);
     });
+}
+
+bool ServerReachable(AppServices& services)
+{
+    bool reachable = !services.journal || services.journal->online();
+    if (reachable && journal::ConnectionLost(services.session)) {
+        services.session.rollback();
+        reachable = services.session.reconnect();
+        if (!reachable && services.journal)
+            services.journal->setOnline(false);
+    }
+    if (!reachable)
+        services.messages.warning(QString::fromUtf8(kServerUnreachableText), QStringLiteral("오프라인"));
+    return reachable;
 }
 
 } // namespace pos::app

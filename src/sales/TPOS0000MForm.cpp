@@ -601,6 +601,7 @@ void TPOS0000MForm::setJournal(journal::SaleJournal* journal, journal::JournalSt
                                const QString& openError)
 {
     m_journalState = state;
+    m_services.journal = state;
     m_journalPosting = std::make_unique<JournalPosting>(
         m_posting, m_session, m_context, m_messages, journal && journal->isOpen() ? journal : nullptr, state);
     m_journalPosting->setOpenError(openError);
@@ -1087,11 +1088,25 @@ void TPOS0000MForm::menu()
     m_menuOpener(this);
 }
 
+bool TPOS0000MForm::confirmUnsentOnExit()
+{
+    if (!signedOn() || !m_journalState)
+        return true;
+    m_journalState->refresh();
+    const int unsent = m_journalState->unsentCount();
+    if (unsent == 0)
+        return true;
+    // The slips stay in the journal and go at the next start; the clerk
+    // decides whether to wait for the sender.
+    return m_messages.ask(QStringLiteral("미전송 판매자료가 %1건 있습니다. 종료하시겠습니까?").arg(unsent),
+                          QStringLiteral("미전송 자료"));
+}
+
 void TPOS0000MForm::exitProgram()
 {
     bool cancelled = false;
     askToSaveUnsaved(&cancelled);
-    if (cancelled)
+    if (cancelled || !confirmUnsentOnExit())
         return;
     m_closing = true;
     close();
@@ -1100,10 +1115,11 @@ void TPOS0000MForm::exitProgram()
 void TPOS0000MForm::closeEvent(QCloseEvent* event)
 {
     if (!m_closing && signedOn()) {
-        // Closing the window any other way asks about an unsaved slip too.
+        // Closing the window any other way asks about an unsaved slip and
+        // unsent slips too.
         bool cancelled = false;
         askToSaveUnsaved(&cancelled);
-        if (cancelled) {
+        if (cancelled || !confirmUnsentOnExit()) {
             event->ignore();
             return;
         }
@@ -1117,10 +1133,8 @@ void TPOS0000MForm::closeEvent(QCloseEvent* event)
 
 void TPOS0000MForm::togglePeriodPanel()
 {
-    if (offline()) {
-        m_messages.warning(QString::fromUtf8(kServerUnreachableText), QStringLiteral("오프라인"));
+    if (!ServerReachable(m_services))
         return;
-    }
     m_periodPanel->setVisible(!m_periodPanel->isVisible());
     Statement st(m_session, QStringLiteral("SELECT 기간 FROM 등록제한"));
     if (!st.open()) {

@@ -159,6 +159,8 @@ private:
     void clearCustomer();
     void takeCustomer(int row);
     bool askToSaveUnsaved(bool* cancelled);
+    // With slips of the store still unsent: asks whether to end the program.
+    bool confirmUnsentOnExit();
     void openTailoringPanel(int row);
 
     db::Session& m_session;

@@ -5,9 +5,18 @@
 // enters products from the copy.
 #include "OfflineProgram.h"
 
+#include "app/TPOS1000MForm.h"
 #include "app/TXStrGrid.h"
+#include "journal/JournalLock.h"
+#include "journal/JournalSlip.h"
+#include "journal/JournalState.h"
+#include "journal/SaleJournal.h"
+#include "journal/SenderThread.h"
+#include "reports/SheetView.h"
+#include "reports/TPOS2010RFORM.h"
 #include "sales/SaleSlip.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -96,6 +105,152 @@ TEST_F(OfflineSales, SignsOnFromTheCopyAndEntersProductsAsOnTheServer)
     EXPECT_EQ(m_messages.last().caption, QStringLiteral("오프라인"));
     EXPECT_TRUE(form.findChild<QLineEdit*>(QStringLiteral("customerNo"))->text().isEmpty());
     form.discardSlip();
+}
+
+// Two slips sold with the server out of reach: both are taken into the
+// journal without a customer, numbered one after the other, and the status
+// line counts them. The work menu's screens, which need the server, do not
+// open; ending the program asks first, and No keeps it running.
+TEST_F(OfflineSales, TwoSlipsAreTakenTheLineCountsThemAndTheMenuAndExitSaySo)
+{
+    signOnOnceOnline();
+    pos::CounterProgram program(unreachable(), m_messages);
+    signOnWhenAsked({{QStringLiteral("A1002"), QStringLiteral("2222")}});
+    ASSERT_TRUE(program.start()) << boxes().toStdString();
+    TPOS0000MForm& form = program.salesScreen();
+    auto* input = form.findChild<QLineEdit*>(QStringLiteral("inputBox"));
+    auto* line = form.findChild<QLabel*>(QStringLiteral("linkStatus"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("오프라인 · 미전송 0건"));
+    EXPECT_EQ(line->accessibleName(), line->text());
+    EXPECT_TRUE(line->font().bold());
+    EXPECT_GE(line->font().pointSize(), 14);
+
+    const QString first = program.context().SlipNumber;
+    scan(form, QStringLiteral("MJ24100110100"));
+    QTest::keyClick(input, Qt::Key_F10);
+    scan(form, QStringLiteral("MJ24100120095"));
+    scan(form, QStringLiteral("MJ24100110100"));
+    QTest::keyClick(input, Qt::Key_F10);
+    ASSERT_TRUE(m_messages.empty()) << boxes().toStdString();
+    EXPECT_FALSE(form.slip().hasLine());
+    EXPECT_EQ(line->text(), QStringLiteral("오프라인 · 미전송 2건"));
+
+    bool ok = false;
+    const QList<pos::journal::JournalSlip> taken =
+        program.saleJournal()->pending(QStringLiteral("A1002"), 10, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken[0].provisional, first);
+    EXPECT_EQ(taken[1].provisional.toInt(), first.toInt() + 1);
+    EXPECT_EQ(label(form, "slipLabel"),
+              QStringLiteral("번호 : %1").arg(first.toInt() + 2, 4, 10, QLatin1Char('0')));
+    EXPECT_EQ(taken[0].rows.size(), 1);
+    EXPECT_EQ(taken[1].rows.size(), 2);
+    const int customer = pos::journal::SaleColumn(QStringLiteral("고객코드"));
+    for (const auto& slip : taken)
+        for (const QStringList& row : slip.rows)
+            EXPECT_TRUE(row.value(customer).isEmpty());
+    EXPECT_EQ(
+        count(QStringLiteral("영업판매 WHERE 매장코드 = 'A1002' AND 판매일자 = '%1' AND 전표키 IS NOT NULL")
+                  .arg(today())),
+        0);
+
+    // The work menu opens, its screens do not.
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("menuButton")), Qt::LeftButton);
+    TPOS1000MForm* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<TPOS1000MForm*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (const char* item : {"일일 매장 정산서", "고  객  등  록", "반  품  등  록"}) {
+        m_messages.clear();
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QAction* action = menu->item(QString::fromUtf8(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(m_messages.count(), 1) << item;
+        EXPECT_EQ(m_messages.last().text, QStringLiteral("본사 서버에 연결할 수 없습니다."));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_TRUE(before.contains(w) || !w->isVisible())
+                << item << " opened " << w->windowTitle().toStdString();
+    }
+    menu->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.isVisible());
+
+    // Ending the program asks about the two slips; No keeps it running.
+    m_messages.clear();
+    m_messages.answer(false);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
+    ASSERT_EQ(m_messages.count(), 1);
+    EXPECT_EQ(m_messages.last().kind, QStringLiteral("ask"));
+    EXPECT_EQ(m_messages.last().text, QStringLiteral("미전송 판매자료가 2건 있습니다. 종료하시겠습니까?"));
+    EXPECT_TRUE(form.isVisible());
+    m_messages.answer(true);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
+    EXPECT_EQ(m_messages.count(), 2);
+    EXPECT_FALSE(form.isVisible());
+}
+
+// The daily settlement reads head office's rows: while this counter still
+// holds slips of the day that are not there, a note above the sheet says
+// how many; a day without such slips, or once they went, has no note.
+TEST_F(OfflineSales, TheSettlementOfADayWithUnsentSlipsSaysSo)
+{
+    signOnOnceOnline();
+    {
+        pos::CounterProgram offline(unreachable(), m_messages);
+        signOnWhenAsked({{QStringLiteral("A1002"), QStringLiteral("2222")}});
+        ASSERT_TRUE(offline.start()) << boxes().toStdString();
+        auto* input = offline.salesScreen().findChild<QLineEdit*>(QStringLiteral("inputBox"));
+        for (int i = 0; i < 2; ++i) {
+            scan(offline.salesScreen(), QStringLiteral("MJ24100110100"));
+            QTest::keyClick(input, Qt::Key_F10);
+        }
+        ASSERT_TRUE(m_messages.empty()) << boxes().toStdString();
+    }
+    // Back on the server, with another copy of the program holding the
+    // journal's sender lock, so that the two slips stay unsent meanwhile.
+    auto lock = std::make_unique<pos::journal::JournalLock>();
+    ASSERT_TRUE(lock->tryLock(m_settings.journalPath));
+    pos::CounterProgram program(m_settings, m_messages);
+    signOnWhenAsked({{QStringLiteral("A1002"), QStringLiteral("2222")}});
+    ASSERT_TRUE(program.start()) << boxes().toStdString();
+    m_messages.clear();
+    program.sender()->setWaits(20, 100, 50);
+
+    auto* line = program.salesScreen().findChild<QLabel*>(QStringLiteral("linkStatus"));
+    EXPECT_EQ(line->text(), QStringLiteral("온라인"));
+
+    pos::reports::TPOS2010RFORM settlement(program.salesScreen().services());
+    settlement.show();
+    settlement.inquire();
+    ASSERT_TRUE(settlement.unsentNote()->isVisible());
+    const QString note =
+        QStringLiteral("이 계산대에 아직 본사로 전송되지 않은 이 날의 판매자료가 2건 있습니다. "
+                       "전송되기 전까지 아래 정산서에는 포함되지 않습니다.");
+    EXPECT_EQ(settlement.unsentNote()->text(), note);
+    EXPECT_EQ(settlement.unsentNote()->accessibleName(), note);
+    EXPECT_LT(settlement.unsentNote()->geometry().bottom(), settlement.sheetView()->geometry().top());
+    const QString sold = settlement.sheet().text(2, 2);
+
+    settlement.dateBox()->setValue(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+    settlement.inquire();
+    EXPECT_FALSE(settlement.unsentNote()->isVisible());
+
+    // The lock released, the sender posts both; the day's sheet has them and no note.
+    lock.reset();
+    program.sender()->wake();
+    for (int i = 0; i < 600 && program.journalState()->unsentCount() > 0; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(program.journalState()->unsentCount(), 0);
+    settlement.dateBox()->setValue(today());
+    settlement.inquire();
+    EXPECT_FALSE(settlement.unsentNote()->isVisible());
+    EXPECT_EQ(settlement.sheet().text(2, 2).toInt(), sold.toInt() + 2) << sold.toStdString();
+    ASSERT_TRUE(m_messages.empty()) << boxes().toStdString();
 }
 
 // A store that never signed on at this counter has no hash here: it cannot
