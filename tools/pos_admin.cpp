@@ -22,11 +22,12 @@
 
 using namespace pos::db;
 
-int RunReportCommand(AdminContext& ctx);     // AdminReport.cpp
-int RunUpgradeCommand(AdminContext& ctx);    // AdminSecurity.cpp
-int RunSecureCommand(AdminContext& ctx);     // AdminSecurity.cpp
-int RunStoreLoginCommand(AdminContext& ctx); // AdminSecurity.cpp
-namespace pos::update {                      // AdminRelease.cpp
+int RunReportCommand(AdminContext& ctx);                                            // AdminReport.cpp
+int RunUpgradeCommand(AdminContext& ctx);                                           // AdminSecurity.cpp
+int RunSecureCommand(AdminContext& ctx);                                            // AdminSecurity.cpp
+int RunStoreLoginCommand(AdminContext& ctx);                                        // AdminSecurity.cpp
+int RunJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err); // AdminJournal.cpp
+namespace pos::update {                                                             // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunReleaseCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 } // namespace pos::update
@@ -71,7 +72,10 @@ const char* kUsage =
     "                                      서명한 배포본 NAME.CAB, NAME.UPI, NAME.SIG 를 DIR 에 씁니다\n"
     "  resident-key --out FILE             주민등록번호 암호화 키를 만듭니다 (모드 0600)\n"
     "  encrypt-residents --db URL --key-file FILE\n"
-    "                                      평문 주민등록번호를 모두 암호화합니다\n";
+    "                                      평문 주민등록번호를 모두 암호화합니다\n"
+    "  journal   --file FILE [--send --db URL]\n"
+    "                                      계산대 판매 저널의 전표를 보이고, --send 로 미전송 전표를 "
+    "보냅니다\n";
 
 bool positiveInt(const QString& text, int* out)
 {
@@ -210,6 +214,9 @@ int main(int argc, char** argv)
         return pos::update::RunReleaseCommand(args.mid(1), out, err);
     if (args[0] == QLatin1String("resident-key"))
         return pos::customers::RunResidentKeyCommand(args.mid(1), out, err);
+    // A journal is read without a database; --send names one.
+    if (args[0] == QLatin1String("journal"))
+        return RunJournalCommand(args.mid(1), out, err);
     const std::map<QString, std::function<int(AdminContext&)>> commands = {
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("demo"), cmdDemo},

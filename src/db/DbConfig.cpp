@@ -19,38 +19,33 @@ QString DbConfig::displayUrl() const
     QString url = scheme + QStringLiteral("://");
     if (!user.isEmpty())
         url += user + QLatin1Char('@');
-    url += host;
-    if (port > 0)
-        url += QLatin1Char(':') + QString::number(port);
-    return url + QLatin1Char('/') + name;
+    QStringList servers;
+    for (const DbHost& h : hosts()) {
+        // An IPv6 address is written in brackets, as the URL gave it.
+        QString server =
+            h.name.contains(QLatin1Char(':')) ? QLatin1Char('[') + h.name + QLatin1Char(']') : h.name;
+        if (h.port > 0)
+            server += QLatin1Char(':') + QString::number(h.port);
+        servers << server;
+    }
+    return url + servers.join(QLatin1Char(',')) + QLatin1Char('/') + name;
 }
 
-bool parseDbUrl(const QString& text, DbConfig* out, QString* error)
+QList<DbHost> DbConfig::hosts() const
 {
-    const QString url = text.trimmed();
+    QList<DbHost> all;
+    if (!host.isEmpty() || port > 0)
+        all.append({host, port});
+    all.append(otherHosts);
+    return all;
+}
+
+namespace {
+
+// A server URL naming one host: "postgresql://user@host:port/name".
+bool parseServerUrl(const QString& url, DbConfig* out, QString* error)
+{
     DbConfig c;
-    if (url.startsWith(QLatin1String("sqlite:"))) {
-        c.driver = QStringLiteral("QSQLITE");
-        c.name = url.mid(7);
-        if (c.name.startsWith(QLatin1String("//")))
-            c.name = c.name.mid(2);
-        if (c.name.isEmpty()) {
-            *error = QStringLiteral("데이터베이스 주소에 파일 경로가 없습니다: %1").arg(url);
-            return false;
-        }
-        *out = c;
-        return true;
-    }
-    if (url.startsWith(QLatin1String("odbc:"))) {
-        c.driver = QStringLiteral("QODBC");
-        c.name = url.mid(5);
-        if (c.name.isEmpty()) {
-            *error = QStringLiteral("ODBC 데이터 원본 이름이 없습니다: %1").arg(url);
-            return false;
-        }
-        *out = c;
-        return true;
-    }
     const QUrl u(url, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
     if (!u.isValid() || u.host().isEmpty()) {
@@ -80,6 +75,81 @@ bool parseDbUrl(const QString& text, DbConfig* out, QString* error)
     }
     *out = c;
     return true;
+}
+
+// A URL whose authority lists several servers, "user@db1:5432,db2:5432":
+// each server is read as the URL of that server alone would be, so a name,
+// port or user is checked as for one server.
+bool parseMultiHostUrl(const QString& url, qsizetype authorityStart, qsizetype authorityEnd, DbConfig* out,
+                       QString* error)
+{
+    const QString authority = url.mid(authorityStart, authorityEnd - authorityStart);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    const QString userInfo = at < 0 ? QString() : authority.left(at + 1);
+    const QStringList servers = authority.mid(at + 1).split(QLatin1Char(','));
+    const QString head = url.left(authorityStart) + userInfo;
+    const QString tail = url.mid(authorityEnd);
+    DbConfig c;
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const QString server = servers[i].trimmed();
+        if (server.isEmpty()) {
+            *error = QStringLiteral("데이터베이스 주소의 서버 목록에 빈 항목이 있습니다: %1").arg(url);
+            return false;
+        }
+        DbConfig one;
+        if (!parseServerUrl(head + server + tail, &one, error))
+            return false;
+        if (one.driver != QLatin1String("QPSQL")) {
+            *error =
+                QStringLiteral("여러 서버를 나열하는 주소는 PostgreSQL 에만 쓸 수 있습니다: %1").arg(url);
+            return false;
+        }
+        if (i == 0)
+            c = one;
+        else
+            c.otherHosts.append({one.host, one.port});
+    }
+    *out = c;
+    return true;
+}
+
+} // namespace
+
+bool parseDbUrl(const QString& text, DbConfig* out, QString* error)
+{
+    const QString url = text.trimmed();
+    DbConfig c;
+    if (url.startsWith(QLatin1String("sqlite:"))) {
+        c.driver = QStringLiteral("QSQLITE");
+        c.name = url.mid(7);
+        if (c.name.startsWith(QLatin1String("//")))
+            c.name = c.name.mid(2);
+        if (c.name.isEmpty()) {
+            *error = QStringLiteral("데이터베이스 주소에 파일 경로가 없습니다: %1").arg(url);
+            return false;
+        }
+        *out = c;
+        return true;
+    }
+    if (url.startsWith(QLatin1String("odbc:"))) {
+        c.driver = QStringLiteral("QODBC");
+        c.name = url.mid(5);
+        if (c.name.isEmpty()) {
+            *error = QStringLiteral("ODBC 데이터 원본 이름이 없습니다: %1").arg(url);
+            return false;
+        }
+        *out = c;
+        return true;
+    }
+    const qsizetype authorityStart = url.indexOf(QLatin1String("://"));
+    if (authorityStart > 0) {
+        qsizetype authorityEnd = url.indexOf(QLatin1Char('/'), authorityStart + 3);
+        if (authorityEnd < 0)
+            authorityEnd = url.size();
+        if (url.mid(authorityStart + 3, authorityEnd - authorityStart - 3).contains(QLatin1Char(',')))
+            return parseMultiHostUrl(url, authorityStart + 3, authorityEnd, out, error);
+    }
+    return parseServerUrl(url, out, error);
 }
 
 bool parseConnectOptions(const QString& text, QList<ConnectOption>* out, QString* error)
@@ -178,10 +248,52 @@ bool postgresConnectOptions(const QString& configured, QString* out, QString* er
     QList<ConnectOption> entries;
     if (!parseConnectOptions(configured, &entries, error))
         return false;
-    if (std::none_of(entries.begin(), entries.end(),
-                     [](const ConnectOption& o) { return o.key == QLatin1String("connect_timeout"); }))
-        entries.prepend({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    auto named = [&](const char* key) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [key](const ConnectOption& o) { return o.key == QLatin1String(key); });
+    };
+    // A counter posts sales: a standby, which refuses writes, is passed over
+    // for the next server of the list. libpq 14 and later read it from what
+    // the server reports at connect, without a query of their own.
+    if (!named("target_session_attrs"))
+        entries.prepend({QStringLiteral("target_session_attrs"), QStringLiteral("read-write")});
+    if (!named("connect_timeout"))
+        entries.prepend({QStringLiteral("connect_timeout"), QString::number(kConnectTimeoutSeconds)});
     *out = joinConnectOptions(entries);
+    return true;
+}
+
+bool postgresConnectParameters(const DbConfig& config, PostgresConnect* out, QString* error)
+{
+    PostgresConnect p;
+    if (!postgresConnectOptions(config.options, &p.options, error))
+        return false;
+    if (config.otherHosts.isEmpty()) {
+        p.host = config.host;
+        p.port = config.port;
+        *out = p;
+        return true;
+    }
+    // The driver quotes the host text whole ('db1,db2'), and libpq splits the
+    // quoted value at its commas; the driver's port is a single number, so
+    // the ports go as a list of their own, one per host (empty: the default).
+    QStringList names;
+    QStringList ports;
+    for (const DbHost& h : config.hosts()) {
+        if (h.name.isEmpty() || h.name.contains(QLatin1Char(','))) {
+            *error = QStringLiteral("데이터베이스 서버 이름이 올바르지 않습니다: %1").arg(h.name);
+            return false;
+        }
+        names << h.name;
+        ports << (h.port > 0 ? QString::number(h.port) : QString());
+    }
+    p.host = names.join(QLatin1Char(','));
+    QList<ConnectOption> entries;
+    if (!parseConnectOptions(p.options, &entries, error))
+        return false;
+    entries.append({QStringLiteral("port"), ports.join(QLatin1Char(','))});
+    p.options = joinConnectOptions(entries);
+    *out = p;
     return true;
 }
 

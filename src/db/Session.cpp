@@ -31,8 +31,19 @@ bool IsTlsFailure(const QString& driverText)
     });
 }
 
+bool IsReadOnlyRefusal(const QString& driverText)
+{
+    // libpq's words when target_session_attrs=read-write passes a server over.
+    return driverText.contains(QLatin1String("session is read-only")) ||
+           driverText.contains(QLatin1String("server is in hot standby mode"));
+}
+
 QString ConnectFailureText(const QString& driverText)
 {
+    if (IsReadOnlyRefusal(driverText) && !IsTlsFailure(driverText))
+        return QStringLiteral("쓰기가 가능한 데이터베이스 서버를 찾지 못했습니다. 응답한 서버는 읽기 "
+                              "전용(대기 서버)입니다. 아래 내용을 본사에 알려 주십시오.\n\n") +
+               driverText.trimmed();
     if (!IsTlsFailure(driverText))
         return driverText;
     return QStringLiteral(
@@ -97,20 +108,27 @@ bool Session::connect(const DbConfig& config)
         return false;
     }
     QString options = config.options;
+    QString host = config.host;
+    int port = config.port;
     if (config.driver == QLatin1String("QSQLITE")) {
         if (!options.contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
             options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;") + options;
     } else if (config.driver == QLatin1String("QPSQL")) {
-        // Written entry by entry, so a path with blanks reaches libpq quoted.
-        if (!postgresConnectOptions(config.options, &options, &m_lastError))
+        // Written entry by entry, so a path with blanks reaches libpq quoted;
+        // several servers as libpq's host and port lists.
+        PostgresConnect p;
+        if (!postgresConnectParameters(config, &p, &m_lastError))
             return false;
+        host = p.host;
+        port = p.port;
+        options = p.options;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(config.driver, m_name);
     db.setDatabaseName(config.name);
-    if (!config.host.isEmpty())
-        db.setHostName(config.host);
-    if (config.port > 0)
-        db.setPort(config.port);
+    if (!host.isEmpty())
+        db.setHostName(host);
+    if (port > 0)
+        db.setPort(port);
     if (!config.user.isEmpty())
         db.setUserName(config.user);
     if (!config.password.isEmpty())
@@ -132,6 +150,7 @@ bool Session::open()
     }
     ++m_generation;
     m_inTransaction = false;
+    m_keepOpen = true;
     m_lastError.clear();
     if (m_dialect.kind() == Dialect::Kind::PostgreSQL) {
         // Korean text in and out, whatever the server's default.
@@ -184,25 +203,48 @@ QString Session::loginStore(bool* known)
     return m_loginStore;
 }
 
-void Session::disconnect()
+void Session::close()
 {
     releaseStatements();
     if (QSqlDatabase::contains(m_name)) {
+        // Closed also when the driver already lost it: libpq frees the connection.
         QSqlDatabase db = database();
-        if (db.isOpen())
-            db.close();
+        db.close();
     }
     m_inTransaction = false;
 }
 
+void Session::disconnect()
+{
+    close();
+    m_keepOpen = false;
+}
+
 bool Session::reconnect()
 {
-    disconnect();
+    close();
     if (!m_config.isValid()) {
         m_lastError = QStringLiteral("데이터베이스 연결 설정이 없습니다.");
         return false;
     }
     return open();
+}
+
+bool Session::lostBy(const QString& sqlState) const
+{
+    if (!m_keepOpen)
+        return false;
+    return !isConnected() || sqlState.startsWith(QLatin1String("57P0")) ||
+           sqlState.startsWith(QLatin1String("08"));
+}
+
+bool Session::reconnectAfterLoss()
+{
+    if (m_inTransaction || !m_keepOpen)
+        return false;
+    // When the server is still out of reach this fails within the connect
+    // time-out, and a later statement tries again.
+    return reconnect();
 }
 
 bool Session::isConnected() const
@@ -212,9 +254,31 @@ bool Session::isConnected() const
 
 bool Session::begin()
 {
+    // A connection lost while idle is noticed here, at the first command of a
+    // write, before anything of it ran: connect again and begin there.
+    if (!m_inTransaction && connectionLost() && !reconnectAfterLoss())
+        return false;
+    QString sqlState;
+    if (beginOnce(&sqlState))
+        return true;
+    // BEGIN changes nothing: when the connection turns out lost, begin on a new one.
+    if (m_inTransaction || !lostBy(sqlState))
+        return false;
+    const QString failed = m_lastError;
+    if (!reconnectAfterLoss()) {
+        m_lastError = failed + QLatin1Char('\n') + m_lastError;
+        return false;
+    }
+    return beginOnce(&sqlState);
+}
+
+bool Session::beginOnce(QString* sqlState)
+{
     QSqlDatabase db = database();
     if (!db.transaction()) {
-        m_lastError = db.lastError().text();
+        const QSqlError e = db.lastError();
+        m_lastError = e.text();
+        *sqlState = e.nativeErrorCode();
         return false;
     }
     m_inTransaction = true;

@@ -29,10 +29,22 @@ public:
     // Connects to the configured database.
     bool connect();
     bool connect(const DbConfig& config);
+    // Closes the connection; statements fail until connect or reconnect.
     void disconnect();
     // Disconnects and connects again with the same settings.
     bool reconnect();
     bool isConnected() const;
+    // Whether a connection the program opened (and did not close) has been
+    // lost: the server restarted, the backend was terminated, head office
+    // failed over. Read from the driver's own state, no round trip. Outside a
+    // transaction the next statement (or begin) connects again and runs once
+    // more; inside one the caller recovers (RecoverFromWriteError).
+    bool connectionLost() const { return m_keepOpen && !isConnected(); }
+    // Whether a failure with this SQLSTATE and driver state means the
+    // connection is gone: the driver lost it, or the server said it ends the
+    // session (57P01-57P03: terminated, shutting down, restarting; 08xxx:
+    // connection failures), which libpq reports before it sees the close.
+    bool lostBy(const QString& sqlState) const;
 
     bool begin();
     bool commit();
@@ -67,12 +79,19 @@ private:
     void detach(Statement* st);
     void releaseStatements();
     bool open();
+    void close();
+    // After a lost connection, outside a transaction: connects again once.
+    // True when the connection is back (prepared statements prepare anew,
+    // see generation()).
+    bool reconnectAfterLoss();
+    bool beginOnce(QString* sqlState);
 
     QString m_name;
     DbConfig m_config;
     Dialect m_dialect;
     QString m_lastError;
     bool m_inTransaction = false;
+    bool m_keepOpen = false; // opened by the program and not closed by it
     quint64 m_generation = 0;
     quint64 m_loginGeneration = 0; // the connection m_loginStore was read on
     QString m_loginStore;
@@ -86,9 +105,13 @@ private:
 // password or an unreachable server.
 bool IsTlsFailure(const QString& driverText);
 
-// The text a refused connection shows: for a TLS failure a Korean sentence
-// naming it, then the driver's own text for head office; any other failure
-// as the driver words it.
+// Whether every server that answered was passed over for refusing writes
+// (a standby, or a server set to read-only).
+bool IsReadOnlyRefusal(const QString& driverText);
+
+// The text a refused connection shows: for a TLS failure, or when only
+// read-only servers answered, a Korean sentence naming it, then the driver's
+// own text for head office; any other failure as the driver words it.
 QString ConnectFailureText(const QString& driverText);
 
 } // namespace pos::db

@@ -58,6 +58,17 @@ QString numberText(const QVariant& v)
     return s;
 }
 
+// The server's own word that it ended the session (an administrator's
+// terminate, a shutdown, a crash of another backend): sent before it closes,
+// and a statement it interrupts is rolled back with its transaction. A write
+// that failed so did not take effect; one that lost the connection without
+// a word may have been committed before the reply was lost.
+bool ServerEndedSessionFirst(const QString& sqlState)
+{
+    return sqlState == QLatin1String("57P01") || sqlState == QLatin1String("57P02") ||
+           sqlState == QLatin1String("57P03");
+}
+
 } // namespace
 
 void ParsePlaceholders(const QString& sql, QString* positional, QStringList* names)
@@ -255,7 +266,8 @@ QVariant Statement::toVariant(const Value& v) const
 
 void Statement::release()
 {
-    close();
+    // The rows already read stay readable: a select the caller is stepping
+    // through is not cut short when another statement connects again.
     m_query.reset();
     m_preparedSql.clear();
 }
@@ -280,8 +292,37 @@ bool Statement::prepare()
 
 bool Statement::run(bool select)
 {
+    if (m_session && m_session->connectionLost() && !m_session->reconnectAfterLoss() &&
+        !m_session->inTransaction()) {
+        // Lost while idle and still out of reach.
+        close();
+        m_lastError = m_session->lastError();
+        return false;
+    }
+    if (runOnce(select))
+        return true;
+    // The connection broke under this statement (a backend terminated, the
+    // server restarted, head office failed over). Outside a transaction it is
+    // opened again and the statement runs once more; inside one the caller
+    // rolls back and recovers. Noticed from the driver's state, so a
+    // statement that succeeds costs nothing more.
+    if (!m_session || m_session->inTransaction() || !m_session->lostBy(m_failedState))
+        return false;
+    if (!select && !ServerEndedSessionFirst(m_failedState))
+        return false;
+    const QString failed = m_lastError;
+    if (!m_session->reconnectAfterLoss()) {
+        m_lastError = failed + QLatin1Char('\n') + m_session->lastError();
+        return false;
+    }
+    return runOnce(select);
+}
+
+bool Statement::runOnce(bool select)
+{
     close();
     m_lastError.clear();
+    m_failedState.clear();
     if (!m_session || !m_session->isConnected()) {
         m_lastError = QStringLiteral("데이터베이스에 연결되어 있지 않습니다.");
         return false;
@@ -329,8 +370,10 @@ bool Statement::run(bool select)
     }
     if (!ran) {
         // The prepared statement stays valid; a lost connection is noticed by
-        // the session's next connect, which prepares everything anew.
-        m_lastError = m_query->lastError().text();
+        // the session, whose next connection prepares everything anew.
+        const QSqlError e = m_query->lastError();
+        m_lastError = e.text();
+        m_failedState = e.nativeErrorCode();
         m_query->finish();
         return false;
     }

@@ -111,13 +111,14 @@ private:
     static Value IntValue(qint64 value);
     static Value DecimalValue(Fixed4 value);
     bool run(bool select);
+    bool runOnce(bool select);
     void store(const QString& name, const Value& v);
     void storeAt(int position, Value&& v);
     const Value* findValue(const QString& name) const;
     bool prepare();
     QVariant toVariant(const Value& v) const;
     const Cell* cell(int column) const;
-    void release(); // the session is closing: drop the prepared query
+    void release(); // the session is closing: drop the prepared query, keep the rows read
 
     Session* m_session;
     QString m_sql;
@@ -138,6 +139,9 @@ private:
     quint64 m_columnsGeneration = 0;
     int m_rowsAffected = 0;
     QString m_lastError;
+    // The SQLSTATE of the last run's failure: whether the connection was lost,
+    // and whether the statement certainly did not take effect.
+    QString m_failedState;
 };
 
 // Splits SQL text into the positional form and the parameter names in order.

@@ -46,6 +46,13 @@ SaleJournal::~SaleJournal()
     m_lines.reset();
 }
 
+void SaleJournal::close()
+{
+    m_lines.reset();
+    m_session.disconnect();
+    m_open = false;
+}
+
 QString SaleJournal::defaultPath()
 {
     return QDir(Settings::defaultDataFolder()).filePath(QStringLiteral("journal.db"));

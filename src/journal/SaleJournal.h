@@ -41,6 +41,7 @@ public:
     // and its tables when missing. False with a Korean *error.
     bool open(const QString& path, QString* error);
     bool isOpen() const { return m_open; }
+    void close();
     const QString& path() const { return m_path; }
     // The default place: journal.db in the client's data folder.
     static QString defaultPath();

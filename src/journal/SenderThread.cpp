@@ -112,7 +112,7 @@ void SenderThread::run()
                     reached = probe.exec(QStringLiteral("SELECT 1"));
                 }
                 if (!reached)
-                    reached = session.reconnect();
+                    reached = session.connect();
                 emit reachable(reached);
                 continue;
             }

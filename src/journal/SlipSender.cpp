@@ -40,7 +40,8 @@ bool SlipSender::ensureConnected(QString* error)
         return true;
     if (m_session.isConnected())
         m_session.rollback();
-    if (m_session.reconnect())
+    // connect(), not reconnect(): the sender's session may never have connected.
+    if (m_session.connect())
         return true;
     *error = m_session.lastError();
     return false;

@@ -68,7 +68,8 @@ JournalPosting::Result JournalPosting::post(const SaleSlip& slip, const QString&
             m_journal->markPosted(taken.key, r.number, &error);
             if (m_state)
                 m_state->setOnline(true);
-            *number = r.number;
+            m_serverNext = QStringLiteral("%1").arg(r.number.toLongLong() + 1, 4, 10, QLatin1Char('0'));
+            *number = nextNumber();
             return Result::Posted;
         }
         if (r.outcome == SlipPoster::Outcome::Refused) {

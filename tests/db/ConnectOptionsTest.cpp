@@ -53,23 +53,34 @@ TEST_P(PostgresOptions, ReachTheDriverWellFormed)
 INSTANTIATE_TEST_SUITE_P(
     Texts, PostgresOptions,
     ::testing::Values(
-        OptionsCase{"", true, "connect_timeout=10"},
+        OptionsCase{"", true, "connect_timeout=3;target_session_attrs=read-write"},
         OptionsCase{"sslmode=verify-full;sslrootcert=/etc/pos-counter/root.crt", true,
-                    "connect_timeout=10;sslmode=verify-full;sslrootcert=/etc/pos-counter/root.crt"},
+                    "connect_timeout=3;target_session_attrs=read-write;sslmode=verify-full;sslrootcert=/etc/"
+                    "pos-counter/root.crt"},
         // Blanks around entries and empty entries go; the list stays one ';' between entries.
-        OptionsCase{" sslmode=require ; ;connect_timeout = 3;", true, "sslmode=require;connect_timeout=3"},
+        OptionsCase{" sslmode=require ; ;connect_timeout = 3;", true,
+                    "target_session_attrs=read-write;sslmode=require;connect_timeout=3"},
         // Only a connect_timeout entry of its own replaces the default, not the word in a path.
-        OptionsCase{"sslrootcert=/srv/connect_timeout=3/root.crt", true,
-                    "connect_timeout=10;sslrootcert=/srv/connect_timeout=3/root.crt"},
+        OptionsCase{
+            "sslrootcert=/srv/connect_timeout=3/root.crt", true,
+            "connect_timeout=3;target_session_attrs=read-write;sslrootcert=/srv/connect_timeout=3/root.crt"},
         // A path with blanks, bare or quoted, reaches libpq quoted.
         OptionsCase{"sslmode=verify-full;sslrootcert=/etc/pos counter/root ca.crt", true,
-                    "connect_timeout=10;sslmode=verify-full;sslrootcert='/etc/pos counter/root ca.crt'"},
-        OptionsCase{"sslrootcert='/etc/pos counter/root.crt'", true,
-                    "connect_timeout=10;sslrootcert='/etc/pos counter/root.crt'"},
-        OptionsCase{"options='-c search_path=t_1'", true, "connect_timeout=10;options='-c search_path=t_1'"},
-        OptionsCase{"sslrootcert=/srv/it's\\root.crt", true,
-                    "connect_timeout=10;sslrootcert='/srv/it\\'s\\\\root.crt'"},
-        OptionsCase{"application_name=", true, "connect_timeout=10;application_name=''"},
+                    "connect_timeout=3;target_session_attrs=read-write;sslmode=verify-full;sslrootcert='/etc/"
+                    "pos counter/root ca.crt'"},
+        OptionsCase{
+            "sslrootcert='/etc/pos counter/root.crt'", true,
+            "connect_timeout=3;target_session_attrs=read-write;sslrootcert='/etc/pos counter/root.crt'"},
+        OptionsCase{"options='-c search_path=t_1'", true,
+                    "connect_timeout=3;target_session_attrs=read-write;options='-c search_path=t_1'"},
+        OptionsCase{
+            "sslrootcert=/srv/it's\\root.crt", true,
+            "connect_timeout=3;target_session_attrs=read-write;sslrootcert='/srv/it\\'s\\\\root.crt'"},
+        OptionsCase{"application_name=", true,
+                    "connect_timeout=3;target_session_attrs=read-write;application_name=''"},
+        // Head office may let a counter take any server (a read-only report copy).
+        OptionsCase{"target_session_attrs=any;connect_timeout=5", true,
+                    "target_session_attrs=any;connect_timeout=5"},
         OptionsCase{"sslmode", false, ""}, OptionsCase{"=verify-full", false, ""},
         OptionsCase{"sslmode=require;verify-full", false, ""},
         // The driver turns every ';' into a blank, quoted or not: such a value cannot get through.
@@ -77,6 +88,87 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"sslrootcert='/etc/root.crt", false, ""},
         OptionsCase{"sslrootcert='/etc/root.crt' x", false, ""},
         OptionsCase{"sslmode=require;password=s3cret", false, ""}));
+
+// Database URLs naming one or several servers, and what QPSQL is handed for
+// them: libpq splits the quoted host text at its commas and takes one port per
+// host from the options.
+struct ServersCase
+{
+    const char* name;
+    const char* url;
+    bool ok;
+    const char* driverHost; // the host text QPSQL gets
+    int driverPort;         // the port QPSQL gets (0: none)
+    const char* portList;   // the port entry in the options ("": none)
+    const char* shown;      // displayUrl
+};
+
+void PrintTo(const ServersCase& c, std::ostream* os)
+{
+    *os << c.url;
+}
+
+class ServerLists : public ::testing::TestWithParam<ServersCase>
+{
+};
+
+TEST_P(ServerLists, ReachLibpqAsHostAndPortLists)
+{
+    const ServersCase c = GetParam();
+    DbConfig config;
+    QString error;
+    ASSERT_EQ(parseDbUrl(QString::fromUtf8(c.url), &config, &error), c.ok) << error.toStdString();
+    if (!c.ok) {
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.contains(QStringLiteral("s3cret"))) << error.toStdString();
+        return;
+    }
+    PostgresConnect p;
+    ASSERT_TRUE(postgresConnectParameters(config, &p, &error)) << error.toStdString();
+    EXPECT_EQ(p.host.toStdString(), c.driverHost);
+    EXPECT_EQ(p.port, c.driverPort);
+    QList<ConnectOption> entries;
+    ASSERT_TRUE(parseConnectOptions(p.options, &entries, &error)) << error.toStdString();
+    QString ports;
+    bool writable = false;
+    for (const ConnectOption& o : entries) {
+        if (o.key == QLatin1String("port"))
+            ports = o.value;
+        writable = writable || (o.key == QLatin1String("target_session_attrs") && o.value == "read-write");
+    }
+    EXPECT_EQ(ports.toStdString(), c.portList);
+    EXPECT_TRUE(writable) << p.options.toStdString();
+    EXPECT_EQ(config.displayUrl().toStdString(), c.shown);
+    // What is shown reads back as the same servers (pos.ini may be written from it).
+    DbConfig again;
+    ASSERT_TRUE(parseDbUrl(config.displayUrl(), &again, &error)) << error.toStdString();
+    EXPECT_EQ(again.hosts(), config.hosts());
+    EXPECT_EQ(again.user, config.user);
+    EXPECT_EQ(again.name, config.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, ServerLists,
+    ::testing::Values(
+        ServersCase{"OneServer", "postgresql://store_a1001@db1:5432/pos", true, "db1", 5432, "",
+                    "postgresql://store_a1001@db1:5432/pos"},
+        ServersCase{"PrimaryAndStandby", "postgresql://store_a1001@db1:5432,db2:5432/pos", true, "db1,db2", 0,
+                    "5432,5432", "postgresql://store_a1001@db1:5432,db2:5432/pos"},
+        ServersCase{"PortsDiffer", "postgres://store_a1001@10.0.0.5:5433,10.0.0.6:6432,db3/pos", true,
+                    "10.0.0.5,10.0.0.6,db3", 0, "5433,6432,",
+                    "postgresql://store_a1001@10.0.0.5:5433,10.0.0.6:6432,db3/pos"},
+        ServersCase{"DefaultPortFirst", "postgresql://pos@db1,db2:5433/central", true, "db1,db2", 0, ",5433",
+                    "postgresql://pos@db1,db2:5433/central"},
+        ServersCase{"Ipv6", "postgresql://pos@[::1]:5432,[fd00::2]:5433/pos", true, "::1,fd00::2", 0,
+                    "5432,5433", "postgresql://pos@[::1]:5432,[fd00::2]:5433/pos"},
+        ServersCase{"EmptyServer", "postgresql://pos@db1,,db2/pos", false, "", 0, "", ""},
+        ServersCase{"TrailingComma", "postgresql://pos@db1,/pos", false, "", 0, "", ""},
+        ServersCase{"PortNotANumber", "postgresql://pos@db1,db2:x/pos", false, "", 0, "", ""},
+        ServersCase{"PortTooLarge", "postgresql://pos@db1,db2:70000/pos", false, "", 0, "", ""},
+        ServersCase{"NoDatabase", "postgresql://pos@db1,db2", false, "", 0, "", ""},
+        ServersCase{"PasswordInUrl", "postgresql://pos:s3cret@db1,db2/pos", false, "", 0, "", ""},
+        ServersCase{"OracleHasNoServerList", "oracle://scott@h1:1521,h2:1521/ORCL", false, "", 0, "", ""}),
+    [](const ::testing::TestParamInfo<ServersCase>& info) { return std::string(info.param.name); });
 
 // pos.ini as head office writes it, and the options the settings hand the session.
 struct IniCase

@@ -205,14 +205,7 @@ TEST_F(MessagesTest, DroppedConnectionDuringSaveOrDeleteIsRecovered)
     if (!isPostgres())
         GTEST_SKIP() << "needs a server connection to drop";
     addMessage("A1001", "20261215", "A1002", {"원래 내용"});
-    auto drop = [this] {
-        Statement pid(session(), QStringLiteral("SELECT pg_backend_pid()"));
-        ASSERT_TRUE(pid.open());
-        const QString backend = pid.text(0);
-        std::unique_ptr<Session> other = openSecondSession();
-        QSqlQuery kill(other->database());
-        ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
-    };
+    auto drop = [this] { dropConnectionAtNextWrite(QStringLiteral("메세지자료")); };
     drop();
     EXPECT_EQ(store().save(kToA1002, {"새 내용"}), MessageOutcome::Failed);
     EXPECT_EQ(messages().last().caption, QStringLiteral("Net Work Error"));

@@ -88,14 +88,6 @@ protected:
                         .arg(brand));
         }
     }
-    // Ends the session's server connection from another one.
-    void dropConnection()
-    {
-        pos::db::Statement pid(session(), QStringLiteral("SELECT pg_backend_pid()"));
-        ASSERT_TRUE(pid.open());
-        const QString backend = pid.text(0);
-        std::unique_ptr<pos::db::Session> other = openSecondSession();
-        QSqlQuery kill(other->database());
-        ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
-    }
+    // The server ends the session's connection in the middle of its next save.
+    void dropConnection() { dropConnectionAtNextWrite(QStringLiteral("영업타사일매출")); }
 };

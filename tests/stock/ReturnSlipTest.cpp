@@ -214,12 +214,7 @@ TEST_F(ReturnSlipDb, DroppedConnectionDuringSaveIsRecovered)
     if (!isPostgres())
         GTEST_SKIP() << "needs a server connection to drop";
     order("20261215", "0001", "0001", "1", "0", "2");
-    Statement pid(session(), QStringLiteral("SELECT pg_backend_pid()"));
-    ASSERT_TRUE(pid.open());
-    const QString backend = pid.text(0);
-    std::unique_ptr<Session> other = openSecondSession();
-    QSqlQuery kill(other->database());
-    ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
+    dropConnectionAtNextWrite(QStringLiteral("영업출고지시"));
 
     ReturnSlipStore s = store();
     EXPECT_EQ(s.save("20261215", "0001", "C0002", {line("MK241301", "20", "100", "1")}),

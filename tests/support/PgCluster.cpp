@@ -353,6 +353,7 @@ std::unique_ptr<PgCluster> PgCluster::makeStandby(QString* error)
     if (!standby->m_running)
         return nullptr;
     standby->m_made = true;
+    standby->m_standby = true;
     standby->m_schema = m_schema;
     return standby;
 }
@@ -406,8 +407,10 @@ DbConfig PgCluster::ownerConfig() const
     c.port = m_port;
     c.name = QStringLiteral("pos_test");
     c.user = QStringLiteral("postgres");
+    // The owner reads a standby too; a counter's login asks for a writable server.
+    c.options = QStringLiteral("target_session_attrs=any");
     if (!m_schema.isEmpty())
-        c.options = QStringLiteral("options='-c search_path=%1'").arg(m_schema);
+        c.options += QStringLiteral(";options='-c search_path=%1'").arg(m_schema);
     return c;
 }
 
@@ -415,7 +418,7 @@ bool PgCluster::createSchema(QString* error)
 {
     m_database = std::make_unique<TestDatabase>();
     DbConfig server = ownerConfig();
-    server.options.clear();
+    server.options = QStringLiteral("target_session_attrs=any");
     if (!m_database->create(server, error))
         return false;
     m_schema = m_database->schemaName();
@@ -425,10 +428,13 @@ bool PgCluster::createSchema(QString* error)
 DbConfig PgCluster::storeConfig(const QString& store, QString* error)
 {
     DbConfig c = ownerConfig();
-    if (!EnsureTestStoreLogin(c, store, error))
+    // A standby has the logins its primary has (made before or after the
+    // standby: roles stream with everything else) and cannot make one itself.
+    if (!m_standby && !EnsureTestStoreLogin(c, store, error))
         return DbConfig();
     c.user = StoreLoginName(store);
     c.password = TestStorePassword();
+    c.options = m_schema.isEmpty() ? QString() : QStringLiteral("options='-c search_path=%1'").arg(m_schema);
     return c;
 }
 
@@ -470,14 +476,18 @@ bool PgCluster::terminateSessions(const QString& login, int* ended, QString* err
         return false;
     }
     QSqlQuery q(s.database());
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = ? AND "
-                             "pg_terminate_backend(pid)"));
+    // The filter in WHERE, the call in the select list: a qualifier the
+    // planner orders itself could end every session, this one included.
+    q.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?"));
     q.addBindValue(login);
-    if (!q.exec() || !q.next()) {
+    if (!q.exec()) {
         *error = q.lastError().text();
         return false;
     }
+    int n = 0;
+    while (q.next())
+        n += q.value(0).toBool() ? 1 : 0;
     if (ended)
-        *ended = q.value(0).toInt();
+        *ended = n;
     return true;
 }

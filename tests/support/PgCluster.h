@@ -87,7 +87,8 @@ public:
     // secured as pos-admin secure does). A standby made afterwards has it too.
     bool createSchema(QString* error);
     // The connection of a store's own login (made as pos-admin store-login
-    // makes it) to the test schema.
+    // makes it) to the test schema. A counter's options: it asks for a
+    // writable server. On a standby the login is the primary's.
     pos::db::DbConfig storeConfig(const QString& store, QString* error);
 
     // Runs one statement as the owner on pos_test (the test schema's path set).
@@ -112,6 +113,7 @@ private:
     int m_port = 0;
     bool m_running = false;
     bool m_made = false;
-    QString m_schema; // the test schema's name once made
+    bool m_standby = false; // made by makeStandby (until promoted, read-only)
+    QString m_schema;       // the test schema's name once made
     std::unique_ptr<TestDatabase> m_database;
 };

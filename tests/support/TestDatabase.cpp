@@ -190,6 +190,23 @@ std::unique_ptr<Session> DbTest::openStoreSession(const QString& store)
     return s;
 }
 
+void DbTest::dropConnectionAtNextWrite(const QString& table)
+{
+    ASSERT_TRUE(isPostgres());
+    // The sequence counts outside transactions, so the rollback of the
+    // dropped save does not arm it again.
+    execSql(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS pos_test_drop_once"));
+    execSql(QStringLiteral("ALTER SEQUENCE pos_test_drop_once RESTART WITH 1"));
+    execSql(QStringLiteral("CREATE OR REPLACE FUNCTION pos_test_drop_once() RETURNS trigger SECURITY DEFINER "
+                           "AS $$ BEGIN IF nextval('pos_test_drop_once') = 1 THEN "
+                           "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END $$ "
+                           "LANGUAGE plpgsql"));
+    execSql(QStringLiteral("DROP TRIGGER IF EXISTS pos_test_drop_once ON %1").arg(table));
+    execSql(QStringLiteral("CREATE TRIGGER pos_test_drop_once BEFORE INSERT OR UPDATE OR DELETE ON %1 "
+                           "FOR EACH STATEMENT EXECUTE FUNCTION pos_test_drop_once()")
+                .arg(table));
+}
+
 void DbTest::insertRow(const QString& table, const QStringList& columns, const QList<SqlValue>& values)
 {
     TableInserter ins(adminSession(), table, columns);

@@ -69,6 +69,12 @@ protected:
     // The configuration of a store's login (the owner's when `store` is empty).
     pos::db::DbConfig storeConfig(const QString& store) const;
 
+    // PostgreSQL: the server ends session()'s connection in the middle of its
+    // next write to `table` (the first statement that inserts, updates or
+    // deletes there, once), as a line dropping mid-save does. A connection
+    // dropped between commands is opened again by the next one instead.
+    void dropConnectionAtNextWrite(const QString& table);
+
     // Inserts one row; fails the test on a database error.
     void insertRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
     // Runs a statement without parameters; fails the test on error.

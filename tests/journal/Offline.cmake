@@ -1,0 +1,2 @@
+pos_add_test(NAME offline_tests DB SOURCES StoreCopyTest.cpp OfflineSalesTest.cpp OfflineRoundTripTest.cpp
+             OfflineProgram.h UnreachableServer.h LIBS pos_program)
