@@ -34,25 +34,29 @@ void JournalState::refresh()
 {
     if (!m_journal || !m_journal->isOpen() || m_store.isEmpty())
         return;
-    bool ok = false;
-    const int unsent = m_journal->unsentCount(m_store, &ok);
-    const int refused = ok ? m_journal->refusedCount(m_store, &ok) : m_refused;
+    int unsent = 0;
+    int refused = 0;
+    int untold = 0;
+    if (!m_journal->counts(m_store, &unsent, &refused, &untold))
+        return;
     bool changedAny = false;
-    if (ok && unsent != m_unsent) {
+    if (unsent != m_unsent) {
         m_unsent = unsent;
         emit unsentCountChanged(unsent);
         changedAny = true;
     }
-    if (ok && refused != m_refused) {
+    if (refused != m_refused) {
         m_refused = refused;
         changedAny = true;
     }
-    const QList<JournalSlip> untold = m_journal->refusedUntold(m_store, &ok);
-    for (const JournalSlip& s : untold) {
-        if (m_noticed.contains(s.key))
-            continue;
-        m_noticed.insert(s.key);
-        emit refusedNotice(s.key, RefusalNoticeText(s.date, s.provisional, s.refusal));
+    if (untold > 0) {
+        bool ok = false;
+        for (const JournalSlip& s : m_journal->refusedUntold(m_store, &ok)) {
+            if (m_noticed.contains(s.key))
+                continue;
+            m_noticed.insert(s.key);
+            emit refusedNotice(s.key, RefusalNoticeText(s.date, s.provisional, s.refusal));
+        }
     }
     if (changedAny)
         emit changed();

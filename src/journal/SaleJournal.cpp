@@ -43,11 +43,22 @@ QSet<QString> g_held;
 SaleJournal::SaleJournal() = default;
 SaleJournal::~SaleJournal()
 {
+    m_statements.clear();
     m_lines.reset();
+}
+
+Statement& SaleJournal::cached(const QString& sql)
+{
+    std::unique_ptr<Statement>& st = m_statements[sql];
+    if (!st)
+        st = std::make_unique<Statement>(m_session, sql);
+    st->clearBindings();
+    return *st;
 }
 
 void SaleJournal::close()
 {
+    m_statements.clear();
     m_lines.reset();
     m_session.disconnect();
     m_open = false;
@@ -222,7 +233,7 @@ bool SaleJournal::update(const QString& sql, const QList<std::pair<QString, QStr
 {
     return inTransaction(
         [&](QString* e) {
-            Statement st(m_session, sql);
+            Statement& st = cached(sql);
             for (const auto& [name, value] : binds)
                 st.bindText(name, value);
             if (!st.exec()) {
@@ -261,10 +272,10 @@ bool SaleJournal::markPostedAndSending(const QString& posted, const QString& num
             }
             if (next.isEmpty())
                 return true;
-            Statement begin(m_session,
-                            QStringLiteral("UPDATE journal_slips SET state = 'sending', owner_pid = :pid, "
-                                           "attempted_at = :t WHERE slip_key = :k AND state IN ('unsent', "
-                                           "'sending')"));
+            Statement& begin =
+                cached(QStringLiteral("UPDATE journal_slips SET state = 'sending', owner_pid = :pid, "
+                                      "attempted_at = :t WHERE slip_key = :k AND state IN ('unsent', "
+                                      "'sending')"));
             begin.bindInt(QStringLiteral("pid"), ::getpid());
             begin.bindText(QStringLiteral("t"), t);
             begin.bindText(QStringLiteral("k"), next);
@@ -315,7 +326,7 @@ bool SaleJournal::withdraw(const QString& key, QString* error)
         [&](QString* e) {
             for (const char* sql : {"DELETE FROM journal_lines WHERE 전표키 = :k",
                                     "DELETE FROM journal_slips WHERE slip_key = :k"}) {
-                Statement st(m_session, QString::fromUtf8(sql));
+                Statement& st = cached(QString::fromUtf8(sql));
                 st.bindText(QStringLiteral("k"), key);
                 if (!st.exec()) {
                     *e = st.lastError();
@@ -347,8 +358,8 @@ JournalSlip SaleJournal::readSlip(const Statement& st) const
 
 bool SaleJournal::readLines(JournalSlip* slip)
 {
-    Statement st(m_session, QStringLiteral("SELECT %1 FROM journal_lines WHERE 전표키 = :k ORDER BY 판매연번")
-                                .arg(SaleColumns().join(QStringLiteral(", "))));
+    Statement& st = cached(QStringLiteral("SELECT %1 FROM journal_lines WHERE 전표키 = :k ORDER BY 판매연번")
+                               .arg(SaleColumns().join(QStringLiteral(", "))));
     st.bindText(QStringLiteral("k"), slip->key);
     if (!st.open()) {
         m_error = st.lastError();
@@ -373,10 +384,9 @@ QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* o
     if (!m_open)
         return out;
     // An empty store binds as NULL: "every store" is spelled '*'.
-    Statement st(m_session,
-                 QStringLiteral("SELECT %1 FROM journal_slips WHERE state IN ('unsent', 'sending') "
-                                "AND (:s = '*' OR store = :s) ORDER BY seq LIMIT :n")
-                     .arg(QString::fromLatin1(kSlipColumns)));
+    Statement& st = cached(QStringLiteral("SELECT %1 FROM journal_slips WHERE state IN ('unsent', 'sending') "
+                                          "AND (:s = '*' OR store = :s) ORDER BY seq LIMIT :n")
+                               .arg(QString::fromLatin1(kSlipColumns)));
     st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
     st.bindInt(QStringLiteral("n"), limit);
     if (!st.open()) {
@@ -415,8 +425,8 @@ bool SaleJournal::load(const QString& key, JournalSlip* slip)
 {
     if (!m_open)
         return false;
-    Statement st(m_session, QStringLiteral("SELECT %1 FROM journal_slips WHERE slip_key = :k")
-                                .arg(QString::fromLatin1(kSlipColumns)));
+    Statement& st = cached(QStringLiteral("SELECT %1 FROM journal_slips WHERE slip_key = :k")
+                               .arg(QString::fromLatin1(kSlipColumns)));
     st.bindText(QStringLiteral("k"), key);
     if (!st.open()) {
         m_error = st.lastError();
@@ -428,11 +438,10 @@ bool SaleJournal::load(const QString& key, JournalSlip* slip)
     return readLines(slip);
 }
 
-namespace {
-int countOf(Session& session, const QString& where, const QList<std::pair<QString, QString>>& binds, bool* ok,
-            QString* error)
+int SaleJournal::countOf(const QString& where, const QList<std::pair<QString, QString>>& binds, bool* ok,
+                         QString* error)
 {
-    Statement st(session, QStringLiteral("SELECT COUNT(*) FROM journal_slips WHERE ") + where);
+    Statement& st = cached(QStringLiteral("SELECT COUNT(*) FROM journal_slips WHERE ") + where);
     for (const auto& [name, value] : binds)
         st.bindText(name, value);
     const bool opened = st.open();
@@ -444,7 +453,6 @@ int countOf(Session& session, const QString& where, const QList<std::pair<QStrin
     }
     return static_cast<int>(st.integer(0));
 }
-} // namespace
 
 int SaleJournal::unsentCount(const QString& store, bool* ok)
 {
@@ -453,7 +461,7 @@ int SaleJournal::unsentCount(const QString& store, bool* ok)
             *ok = false;
         return 0;
     }
-    return countOf(m_session, QStringLiteral("state IN ('unsent', 'sending') AND (:s = '*' OR store = :s)"),
+    return countOf(QStringLiteral("state IN ('unsent', 'sending') AND (:s = '*' OR store = :s)"),
                    {{QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store}}, ok, &m_error);
 }
 
@@ -464,9 +472,28 @@ int SaleJournal::unsentCountOn(const QString& store, const QString& date, bool* 
             *ok = false;
         return 0;
     }
-    return countOf(m_session,
-                   QStringLiteral("state IN ('unsent', 'sending') AND store = :s AND sale_date = :d"),
+    return countOf(QStringLiteral("state IN ('unsent', 'sending') AND store = :s AND sale_date = :d"),
                    {{QStringLiteral("s"), store}, {QStringLiteral("d"), date}}, ok, &m_error);
+}
+
+bool SaleJournal::counts(const QString& store, int* unsent, int* refused, int* untold)
+{
+    if (!m_open)
+        return false;
+    Statement& st = cached(QStringLiteral(
+        "SELECT COALESCE(SUM(CASE WHEN state IN ('unsent', 'sending') THEN 1 ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN state = 'refused' THEN 1 ELSE 0 END), 0), "
+        "COALESCE(SUM(CASE WHEN state = 'refused' AND told = 0 THEN 1 ELSE 0 END), 0) FROM journal_slips "
+        "WHERE state IN ('unsent', 'sending', 'refused') AND store = :s"));
+    st.bindText(QStringLiteral("s"), store);
+    if (!st.open()) {
+        m_error = st.lastError();
+        return false;
+    }
+    *unsent = static_cast<int>(st.integer(0));
+    *refused = static_cast<int>(st.integer(1));
+    *untold = static_cast<int>(st.integer(2));
+    return true;
 }
 
 int SaleJournal::refusedCount(const QString& store, bool* ok)
@@ -476,7 +503,7 @@ int SaleJournal::refusedCount(const QString& store, bool* ok)
             *ok = false;
         return 0;
     }
-    return countOf(m_session, QStringLiteral("state = 'refused' AND (:s = '*' OR store = :s)"),
+    return countOf(QStringLiteral("state = 'refused' AND (:s = '*' OR store = :s)"),
                    {{QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store}}, ok, &m_error);
 }
 
@@ -486,10 +513,9 @@ QList<JournalSlip> SaleJournal::refusedUntold(const QString& store, bool* ok)
     *ok = false;
     if (!m_open)
         return out;
-    Statement st(m_session,
-                 QStringLiteral("SELECT %1 FROM journal_slips WHERE state = 'refused' AND told = 0 "
-                                "AND (:s = '*' OR store = :s) ORDER BY seq")
-                     .arg(QString::fromLatin1(kSlipColumns)));
+    Statement& st = cached(QStringLiteral("SELECT %1 FROM journal_slips WHERE state = 'refused' AND told = 0 "
+                                          "AND (:s = '*' OR store = :s) ORDER BY seq")
+                               .arg(QString::fromLatin1(kSlipColumns)));
     st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
     if (!st.open()) {
         m_error = st.lastError();
@@ -509,9 +535,9 @@ QString SaleJournal::nextProvisional(const QString& store, const QString& date, 
         next = 1;
     if (!m_open)
         return no4(next);
-    Statement st(m_session, QStringLiteral("SELECT MAX(provisional_no) FROM journal_slips "
-                                           "WHERE state IN ('unsent', 'sending') AND store = :s AND "
-                                           "sale_date = :d"));
+    Statement& st = cached(QStringLiteral("SELECT MAX(provisional_no) FROM journal_slips "
+                                          "WHERE state IN ('unsent', 'sending') AND store = :s AND "
+                                          "sale_date = :d"));
     st.bindText(QStringLiteral("s"), store);
     st.bindText(QStringLiteral("d"), date);
     if (st.open() && !st.eof()) {

@@ -7,11 +7,14 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace pos::db {
 class MultiRowInserter;
-}
+class Statement;
+} // namespace pos::db
 
 namespace pos::journal {
 
@@ -78,6 +81,8 @@ public:
     // Of one day of a store.
     int unsentCountOn(const QString& store, const QString& date, bool* ok = nullptr);
     int refusedCount(const QString& store, bool* ok = nullptr);
+    // The three counts of a store in one read: unsent, refused, refused and not yet told.
+    bool counts(const QString& store, int* unsent, int* refused, int* untold);
     // Refused slips the clerk was not told of yet.
     QList<JournalSlip> refusedUntold(const QString& store, bool* ok);
     // The number an unsent slip of the store and day is shown with: the next
@@ -103,11 +108,16 @@ private:
     bool exec(const QString& sql, QString* error);
     bool update(const QString& sql, const QList<std::pair<QString, QString>>& binds, QString* error);
     bool inTransaction(const std::function<bool(QString*)>& work, Durability d, QString* error);
-    JournalSlip readSlip(const class db::Statement& st) const;
+    JournalSlip readSlip(const db::Statement& st) const;
+    // The statement of `sql`, prepared once per connection and kept.
+    db::Statement& cached(const QString& sql);
+    int countOf(const QString& where, const QList<std::pair<QString, QString>>& binds, bool* ok,
+                QString* error);
     bool readLines(JournalSlip* slip);
 
     db::Session m_session;
     std::unique_ptr<db::MultiRowInserter> m_lines;
+    std::map<QString, std::unique_ptr<db::Statement>> m_statements;
     QString m_path;
     bool m_open = false;
     Durability m_durability = Durability::Full;
