@@ -43,6 +43,14 @@ protected:
         m_settings.journalPath = m_data.filePath(QStringLiteral("pos-counter/journal.db"));
     }
 
+    void TearDown() override
+    {
+        // A program ended by its exit button closes every window once the
+        // event loop runs: that happens here, not in the next test.
+        QApplication::processEvents();
+        DbTest::TearDown();
+    }
+
     // Answers the sign-on dialog as soon as it is shown modally; each pair is
     // one attempt (a warning box in between is recorded, not shown).
     static void signOnWhenAsked(const QList<std::pair<QString, QString>>& attempts)
