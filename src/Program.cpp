@@ -56,8 +56,18 @@ bool CounterProgram::start()
         startSender();
         // The copy is filled now and kept fresh from here on, in the
         // background; after a sign-on from the copy, once the server answers.
-        if (m_refresher)
+        if (m_refresher) {
             m_refresher->start(m_context.StoreCode, m_context.ClosingDate);
+            // Back in reach after a while out: the copy catches up at once.
+            if (m_journalState) {
+                journal::StoreCopyRefresher* refresher = m_refresher.get();
+                QObject::connect(m_journalState.get(), &journal::JournalState::onlineChanged, refresher,
+                                 [refresher](bool online) {
+                                     if (online)
+                                         refresher->refreshNow();
+                                 });
+            }
+        }
     }
     m_sales->show();
     return ok;

@@ -53,9 +53,11 @@ protected:
 
     // Answers the sign-on dialog as soon as it is shown modally; each pair is
     // one attempt (a warning box in between is recorded, not shown).
-    static void signOnWhenAsked(const QList<std::pair<QString, QString>>& attempts)
+    // With `byEnter` the clerk presses Enter from box to box instead of
+    // clicking OK.
+    static void signOnWhenAsked(const QList<std::pair<QString, QString>>& attempts, bool byEnter = false)
     {
-        QTimer::singleShot(0, [attempts] {
+        QTimer::singleShot(0, [attempts, byEnter] {
             auto* dialog = qobject_cast<pos::app::TPOS0000SForm*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             for (const auto& [store, password] : attempts) {
@@ -64,8 +66,15 @@ protected:
                 dialog->idBox()->clear();
                 dialog->passwordBox()->clear();
                 QTest::keyClicks(dialog->idBox(), store);
+                if (byEnter)
+                    QTest::keyClick(dialog->idBox(), Qt::Key_Return);
                 QTest::keyClicks(dialog->passwordBox(), password);
-                QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+                if (byEnter) {
+                    QTest::keyClick(dialog->passwordBox(), Qt::Key_Return);
+                    QTest::keyClick(dialog->dateBox(), Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+                }
             }
         });
     }

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -116,11 +117,18 @@ TEST_F(OfflineRoundTrip, TheServerStoppedMidDayTwoSlipsSoldFromTheCopyStoredOnce
     EXPECT_FALSE(form.slip().hasLine());
     EXPECT_EQ(line->text(), QStringLiteral("오프라인 · 미전송 2건"));
 
+    const int refreshes = program.copyRefresher()->refreshes();
     ASSERT_TRUE(m_cluster.start(&error)) << error.toStdString();
+    const QDateTime back = QDateTime::currentDateTime();
     for (int i = 0; i < 600 && line->text() != QStringLiteral("온라인"); ++i)
         QTest::qWait(50);
     EXPECT_EQ(line->text(), QStringLiteral("온라인"));
     EXPECT_EQ(program.journalState()->unsentCount(), 0);
+    // The copy catches up as soon as the server is back, not at its next turn.
+    for (int i = 0; i < 200 && program.copyRefresher()->refreshes() == refreshes; ++i)
+        QTest::qWait(50);
+    EXPECT_GE(program.copyRefresher()->lastSuccess(), back)
+        << program.copyRefresher()->lastError().toStdString();
 
     // Both slips once each, under the two numbers after the day's last one.
     const QString slips =

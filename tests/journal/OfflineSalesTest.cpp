@@ -274,14 +274,16 @@ TEST_F(OfflineSales, AStoreNeverSignedOnHereCannotSignOnAndThreeTriesEnd)
     EXPECT_TRUE(program.context().WorkDate.isEmpty());
 }
 
-// Two wrong passwords, then the right one, against the kept hash.
+// Two wrong passwords, then the right one, against the kept hash, typed as
+// the clerk types them: Enter from box to box, Enter in the date box signs on.
 TEST_F(OfflineSales, TwoWrongPasswordsThenTheRightOneSignOnOffline)
 {
     signOnOnceOnline();
     pos::CounterProgram program(unreachable(), m_messages);
     signOnWhenAsked({{QStringLiteral("A1002"), QStringLiteral("1111")},
                      {QStringLiteral("A1002"), QStringLiteral("22222")},
-                     {QStringLiteral("A1002"), QStringLiteral("2222")}});
+                     {QStringLiteral("A1002"), QStringLiteral("2222")}},
+                    true);
     ASSERT_TRUE(program.start()) << boxes().toStdString();
     EXPECT_EQ(m_messages.count(), 2);
     EXPECT_EQ(program.context().StoreCode, QStringLiteral("A1002"));
