@@ -51,6 +51,8 @@ QStringList copyStatements()
         if (m.hasMatch() && StoreCopy::tables().contains(m.captured(1)))
             out << st;
     }
+    // Whether any store of the copy still sells a style, asked at every refresh.
+    out << QStringLiteral("CREATE INDEX ix_copy_price_style ON 영업제품단가 (품번, 색상)");
     out << QString::fromUtf8(kInfoTable) << QString::fromUtf8(kStoreTable);
     return out;
 }
