@@ -31,6 +31,11 @@ CounterProgram::CounterProgram(const db::Settings& settings, db::Messages& messa
 {
     if (m_journal)
         m_sales->setJournal(m_journal.get(), m_journalState.get(), m_journalError);
+    if (!m_journalPath.isEmpty()) {
+        m_copy = std::make_unique<journal::StoreCopy>(journal::StoreCopy::pathBeside(m_journalPath));
+        m_refresher = std::make_unique<journal::StoreCopyRefresher>(settings.db, m_copy->path());
+    }
+    m_sales->setStoreCopy(m_copy.get());
     m_sales->setMenuOpener([this](sales::TPOS0000MForm* sales) {
         auto* menu = new app::TPOS1000MForm(sales->services(), m_catalog);
         QObject::connect(menu, &app::TPOS1000MForm::closed, sales, [sales] { sales->show(); });
@@ -47,8 +52,23 @@ CounterProgram::~CounterProgram() = default;
 bool CounterProgram::start()
 {
     const bool ok = m_sales->runCreationSteps();
-    if (ok)
+    if (ok) {
         startSender();
+        // The copy is filled now and kept fresh from here on, in the
+        // background; after a sign-on from the copy, once the server answers.
+        if (m_refresher) {
+            m_refresher->start(m_context.StoreCode, m_context.ClosingDate);
+            // Back in reach after a while out: the copy catches up at once.
+            if (m_journalState) {
+                journal::StoreCopyRefresher* refresher = m_refresher.get();
+                QObject::connect(m_journalState.get(), &journal::JournalState::onlineChanged, refresher,
+                                 [refresher](bool online) {
+                                     if (online)
+                                         refresher->refreshNow();
+                                 });
+            }
+        }
+    }
     m_sales->show();
     return ok;
 }

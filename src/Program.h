@@ -4,6 +4,8 @@
 #include "app/TPOS1000MForm.h"
 #include "db/Session.h"
 #include "db/StatementTrace.h"
+#include "journal/StoreCopy.h"
+#include "journal/StoreCopyRefresher.h"
 
 #include <memory>
 
@@ -47,6 +49,12 @@ public:
 
     sales::TPOS0000MForm& salesScreen() { return *m_sales; }
     db::Session& session() { return m_session; }
+    // The local copy of the store's data the sales screen sells from while
+    // the server is out of reach, beside the journal, and its background
+    // refresher (started once the clerk signed on). Null when the settings
+    // name no journal file.
+    journal::StoreCopy* storeCopy() { return m_copy.get(); }
+    journal::StoreCopyRefresher* copyRefresher() { return m_refresher.get(); }
     const app::SessionContext& context() const { return m_context; }
     // The journal on this thread and its state for the screens (null
     // without a journal path in the settings).
@@ -65,6 +73,8 @@ private:
     QString m_journalError;
     std::unique_ptr<journal::SaleJournal> m_journal;
     std::unique_ptr<journal::JournalState> m_journalState;
+    std::unique_ptr<journal::StoreCopy> m_copy;
+    std::unique_ptr<journal::StoreCopyRefresher> m_refresher;
     std::unique_ptr<sales::TPOS0000MForm> m_sales;
     // Declared last: stopped first, before the journal and the screens go.
     std::unique_ptr<journal::SenderThread> m_sender;

@@ -8,6 +8,9 @@
 #include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
+#include "journal/StoreCopy.h"
+
+#include <QDate>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,7 +28,7 @@ TPOS0000SForm::TPOS0000SForm(Session& session, SessionContext& context, Messages
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_session(session), m_context(context),
       m_messages(messages), m_id(new UpperLineEdit(this)), m_password(new UpperLineEdit(this)),
       m_date(new DateEdit(this)), m_ok(new QToolButton(this)), m_cancel(new QToolButton(this)),
-      m_build(new QLabel(this))
+      m_build(new QLabel(this)), m_offlineNote(new QLabel(this))
 {
     setObjectName(QStringLiteral("TPOS0000SForm"));
     setWindowTitle(QStringLiteral("로그인"));
@@ -66,6 +69,11 @@ TPOS0000SForm::TPOS0000SForm(Session& session, SessionContext& context, Messages
 
     m_build->setObjectName(QStringLiteral("buildLabel"));
     m_build->setEnabled(false);
+    m_offlineNote->setObjectName(QStringLiteral("offlineNote"));
+    m_offlineNote->setText(QStringLiteral("본사 서버에 연결할 수 없어 오프라인으로 로그인합니다."));
+    m_offlineNote->setAccessibleName(m_offlineNote->text());
+    m_offlineNote->setStyleSheet(QStringLiteral("color: #ffd54f; font-weight: bold;"));
+    m_offlineNote->hide();
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(28, 18, 28, 12);
@@ -78,7 +86,8 @@ TPOS0000SForm::TPOS0000SForm(Session& session, SessionContext& context, Messages
     grid->addWidget(m_date, 3, 1);
     grid->addWidget(m_ok, 1, 2, 2, 1, Qt::AlignCenter);
     grid->addWidget(m_cancel, 3, 2, Qt::AlignCenter);
-    grid->addWidget(m_build, 4, 0, 1, 3, Qt::AlignRight);
+    grid->addWidget(m_offlineNote, 4, 0, 1, 3);
+    grid->addWidget(m_build, 5, 0, 1, 3, Qt::AlignRight);
 
     connect(m_id, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, m_date, qOverload<>(&QWidget::setFocus));
@@ -108,6 +117,12 @@ void TPOS0000SForm::showEvent(QShowEvent* event)
 
 void TPOS0000SForm::prepare()
 {
+    m_offlineNote->setVisible(m_offline);
+    m_date->setReadOnly(m_offline);
+    if (m_offline) {
+        prepareOffline();
+        return;
+    }
     const Dialect& d = m_session.dialect();
     Statement today(m_session, d.serverDateSelect(QStringLiteral("오늘")));
     if (today.open())
@@ -121,6 +136,30 @@ void TPOS0000SForm::prepare()
     QString error;
     if (!readClosingDate(&error) && !error.isEmpty())
         m_messages.error(error, QStringLiteral("오류"));
+    m_build->setText(QString::fromUtf8(kBuildLabel));
+}
+
+void TPOS0000SForm::prepareOffline()
+{
+    // The server's clock cannot be asked: the day is the counter's own today.
+    const QDate today = QDate::currentDate();
+    m_date->setValue(today.toString(QStringLiteral("yyyyMMdd")));
+    m_id->setFocus();
+    m_failures = 0;
+    m_signedOn = false;
+    // The period as last copied; without one only today is open, which is
+    // the only day an offline sign-on sells on anyway.
+    qint64 days = 0;
+    if (m_copy) {
+        QString error;
+        if (m_copy->open(&error)) {
+            Statement period(m_copy->session(), QStringLiteral("SELECT 기간 FROM 등록제한"));
+            if (period.open() && !period.eof())
+                days = std::max<qint64>(0, period.integer(0));
+        }
+    }
+    m_closingDate = today.addDays(-days).toString(QStringLiteral("yyyyMMdd"));
+    m_context.ClosingDate = m_closingDate;
     m_build->setText(QString::fromUtf8(kBuildLabel));
 }
 
@@ -182,7 +221,15 @@ bool TPOS0000SForm::checkDatabase(const QString& id)
     return true;
 }
 
-bool TPOS0000SForm::checkPassword(const QString& id, const QString& password)
+bool TPOS0000SForm::checkOfflinePassword(const QString& id, const QString& password, bool* known)
+{
+    const QString hash = m_copy ? m_copy->passwordHash(id) : QString();
+    *known = !hash.isEmpty();
+    bool upgrade = false;
+    return *known && VerifyPassword(hash, password, &upgrade);
+}
+
+bool TPOS0000SForm::checkPassword(const QString& id, const QString& password, QString* keptHash)
 {
     Statement st(m_session,
                  QStringLiteral("SELECT 설정값1 FROM 환경설정 WHERE 매장코드 = :p_ID AND 구분 = 'PS'"));
@@ -197,10 +244,12 @@ bool TPOS0000SForm::checkPassword(const QString& id, const QString& password)
     bool upgrade = false;
     if (!VerifyPassword(stored, password, &upgrade))
         return false;
+    *keptHash = upgrade ? QString() : stored;
     if (upgrade) {
         // A password head office stored in the clear is kept hashed from now on.
         // The sign-on does not depend on this write succeeding.
         const QString hash = HashPassword(password);
+        *keptHash = hash;
         if (!hash.isEmpty() && m_session.begin()) {
             Statement up(m_session,
                          QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_Hash "
@@ -229,6 +278,10 @@ void TPOS0000SForm::ok()
         m_id->setFocus();
         return;
     }
+    if (m_offline) {
+        okOffline(id, password, date);
+        return;
+    }
     if (!checkDatabase(id))
         return;
     // Read again when showing the dialog could not: the server may be back.
@@ -241,13 +294,41 @@ void TPOS0000SForm::ok()
         m_id->setFocus();
         return;
     }
-    if (checkPassword(id, password)) {
+    QString keptHash;
+    if (checkPassword(id, password, &keptHash)) {
+        // Kept for a sign-on while the server is out of reach; the sign-on
+        // does not depend on it.
+        if (m_copy && !keptHash.isEmpty())
+            m_copy->keepPasswordHash(id, keptHash, &error);
         m_context.StoreCode = id;
         m_context.WorkDate = date;
         m_signedOn = true;
         accept();
         return;
     }
+    countFailure();
+}
+
+void TPOS0000SForm::okOffline(const QString& id, const QString& password, const QString& date)
+{
+    bool known = false;
+    if (checkOfflinePassword(id, password, &known)) {
+        m_context.StoreCode = id;
+        m_context.WorkDate = date;
+        m_signedOn = true;
+        accept();
+        return;
+    }
+    // A store never signed on here counts like an unknown id on the server,
+    // so three tries end the program here too.
+    countFailure(
+        known ? QString()
+              : QStringLiteral("본사 서버에 연결할 수 없습니다. 이 계산대에서 본사 서버로 로그인한 적이 "
+                               "없는 매장은 오프라인으로 로그인할 수 없습니다."));
+}
+
+void TPOS0000SForm::countFailure(const QString& why)
+{
     ++m_failures;
     if (m_failures >= 3) {
         m_messages.error(QStringLiteral("비밀번호가 3번 틀려 프로그램을 종료합니다"),
@@ -255,7 +336,7 @@ void TPOS0000SForm::ok()
         reject();
         return;
     }
-    m_messages.warning(QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요"),
+    m_messages.warning(why.isEmpty() ? QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요") : why,
                        QStringLiteral("입력오류"));
     m_password->clear();
     m_id->setFocus();

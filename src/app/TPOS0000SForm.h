@@ -8,6 +8,9 @@ namespace pos::db {
 class Messages;
 class Session;
 } // namespace pos::db
+namespace pos::journal {
+class StoreCopy;
+}
 
 namespace pos::app {
 
@@ -20,12 +23,26 @@ struct SessionContext;
 // from the registration-limit period each time it is shown; without a
 // readable period nobody signs on, since every date would pass the check.
 // Three wrong passwords end the program.
+//
+// With the counter's local copy (setStoreCopy), a successful sign-on keeps
+// the store's password hash there. While head office's server cannot be
+// reached (setOffline, before the dialog is shown) the store and password
+// are checked against that hash instead: the processing date is today's by
+// the counter's clock and cannot be changed, ClosingDate comes from the
+// copied period, and a store that never signed on at this counter cannot
+// sign on. The three-attempts rule holds either way.
 class TPOS0000SForm : public QDialog
 {
     Q_OBJECT
 public:
     TPOS0000SForm(db::Session& session, SessionContext& context, db::Messages& messages,
                   QWidget* parent = nullptr);
+
+    // The counter's local copy; none keeps nothing and signs on online only.
+    void setStoreCopy(journal::StoreCopy* copy) { m_copy = copy; }
+    // Signs on against the local copy, the server being out of reach.
+    void setOffline(bool offline) { m_offline = offline; }
+    bool offline() const { return m_offline; }
 
     bool signedOn() const { return m_signedOn; }
     int failures() const { return m_failures; }
@@ -48,7 +65,16 @@ private:
     void prepare();
     // The database is up to date and the login may sign on for the store.
     bool checkDatabase(const QString& id);
-    bool checkPassword(const QString& id, const QString& password);
+    // Checks the password on the server; *keptHash is the hash the local copy keeps.
+    bool checkPassword(const QString& id, const QString& password, QString* keptHash);
+    // Checks the password against the hash of the local copy. *known is false
+    // for a store that never signed on at this counter.
+    bool checkOfflinePassword(const QString& id, const QString& password, bool* known);
+    void prepareOffline();
+    void okOffline(const QString& id, const QString& password, const QString& date);
+    // A failed attempt: the warning (`why`, or the wrong-password text), or
+    // the end after the third.
+    void countFailure(const QString& why = QString());
     // Computes ClosingDate from the registration-limit period. False when the
     // period cannot be read (a database error, no row, no value): *error
     // holds the database's message, if any.
@@ -63,6 +89,9 @@ private:
     QToolButton* m_ok;
     QToolButton* m_cancel;
     QLabel* m_build;
+    QLabel* m_offlineNote;
+    journal::StoreCopy* m_copy = nullptr;
+    bool m_offline = false;
     int m_failures = 0;
     bool m_signedOn = false;
     QString m_closingDate;

@@ -1,6 +1,7 @@
 #include "app/TPOS1000MForm.h"
 
 #include "app/AppServices.h"
+#include "app/Offline.h"
 #include "app/TForm2.h"
 
 #include <QAction>
@@ -168,6 +169,10 @@ QWidget* TPOS1000MForm::open(const QString& formId)
 {
     if (!m_catalog.create)
         return nullptr;
+    // Every screen of the menu reads and writes head office's data: while
+    // the counter sells from its local copy none opens.
+    if (!ServerReachable(m_services))
+        return nullptr;
     QWidget* screen = m_catalog.create(formId);
     if (!screen)
         return nullptr;
@@ -181,6 +186,8 @@ QWidget* TPOS1000MForm::open(const QString& formId)
 
 void TPOS1000MForm::openNotices()
 {
+    if (!ServerReachable(m_services))
+        return;
     TForm2 notices(m_services, m_services.context.StoreCode, this);
     notices.exec();
 }

@@ -23,6 +23,8 @@ struct ScreenCatalog
 // The work menu ("[ 작 업 메 뉴]"): a borderless strip at the top left of the
 // screen with the menu bar and the tool bar. Each item opens a new window of
 // its screen; closing the menu in any way hands back to the sales screen.
+// While head office's server cannot be reached no screen opens: the item
+// says "본사 서버에 연결할 수 없습니다." and nothing changes.
 class TPOS1000MForm : public QWidget
 {
     Q_OBJECT
@@ -33,7 +35,8 @@ public:
     QToolBar* toolBar() const { return m_toolBar; }
     // The action of a menu item by its caption ("입  점  조  회"), or null.
     QAction* item(const QString& caption) const;
-    // Opens a new window of a screen; returns it, or null when it cannot be had.
+    // Opens a new window of a screen; returns it, or null when it cannot be
+    // had (the server out of reach included).
     QWidget* open(const QString& formId);
     void openNotices();
 

@@ -185,6 +185,7 @@ ReportOutcome ReportForm::inquire()
                                   QStringLiteral("오류"));
         break;
     }
+    afterInquiry(outcome);
     return outcome;
 }
 

@@ -83,6 +83,9 @@ protected:
     virtual ReportParams params() const;
     app::AppServices& services() const { return m_services; }
     ReportBuilder& builder() const { return *m_builder; }
+    // After each inquiry, once the sheet is filled (or not), for what a
+    // screen shows beside it.
+    virtual void afterInquiry(const ReportOutcome&) {}
 
 private:
     void print();

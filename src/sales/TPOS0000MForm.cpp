@@ -1,5 +1,6 @@
 #include "sales/TPOS0000MForm.h"
 
+#include "app/Offline.h"
 #include "app/SessionContext.h"
 #include "app/StartUp.h"
 #include "app/TForm2.h"
@@ -13,11 +14,14 @@
 #include "db/WriteRecovery.h"
 #include "journal/JournalState.h"
 #include "journal/SaleJournal.h"
+#include "journal/SlipPoster.h"
+#include "journal/StoreCopy.h"
 #include "sales/JournalPosting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -111,6 +115,16 @@ void TPOS0000MForm::buildUi()
     m_periodButton->setGeometry(100, 5, 84, 24);
     connect(m_periodButton, &QPushButton::clicked, this, &TPOS0000MForm::registerPeriod);
     m_periodPanel->hide();
+
+    // The link to head office's server, read from across the counter.
+    m_linkLabel = new QLabel(this);
+    m_linkLabel->setObjectName(QStringLiteral("linkStatus"));
+    m_linkLabel->setGeometry(236, 6, 198, 36);
+    m_linkLabel->setAlignment(Qt::AlignCenter);
+    QFont lf = m_linkLabel->font();
+    lf.setPointSize(15);
+    lf.setBold(true);
+    m_linkLabel->setFont(lf);
 
     m_storeLabel = new QLabel(this);
     m_storeLabel->setObjectName(QStringLiteral("storeLabel"));
@@ -354,17 +368,98 @@ void TPOS0000MForm::buildUi()
     m_pickList->hide();
     connect(m_pickList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { takeCustomer(row); });
 
+    m_periodPanel->raise();
     syncGrid();
+    showLinkState();
 }
 
 // --- creation and show steps -------------------------------------------------
 
+void TPOS0000MForm::setStoreCopy(journal::StoreCopy* copy)
+{
+    m_copy = copy;
+    m_copyLookup.reset();
+}
+
+bool TPOS0000MForm::offline() const
+{
+    return m_journalState ? !m_journalState->online() : m_offline;
+}
+
+void TPOS0000MForm::setOffline(bool offline)
+{
+    m_offline = offline;
+    if (m_journalState)
+        m_journalState->setOnline(!offline);
+    showLinkState();
+}
+
+void TPOS0000MForm::showLinkState()
+{
+    const int unsent = m_journalState ? m_journalState->unsentCount() : 0;
+    const bool out = offline();
+    const QString text =
+        out ? QStringLiteral("오프라인 · 미전송 %1건").arg(unsent) : QStringLiteral("온라인");
+    if (m_linkLabel->text() == text)
+        return;
+    m_linkLabel->setText(text);
+    m_linkLabel->setAccessibleName(text);
+    m_linkLabel->setStyleSheet(
+        out ? QStringLiteral("background: #c62828; color: white; border-radius: 4px;")
+            : QStringLiteral("background: #2e7d32; color: white; border-radius: 4px;"));
+}
+
+Session& TPOS0000MForm::readSession()
+{
+    return offline() && m_copy ? m_copy->session() : m_session;
+}
+
+ItemLookup* TPOS0000MForm::copyLookup()
+{
+    if (!m_copy)
+        return nullptr;
+    QString error;
+    if (!m_copy->open(&error))
+        return nullptr;
+    if (!m_copyLookup)
+        m_copyLookup = std::make_unique<ItemLookup>(m_copy->session(), m_trace);
+    return m_copyLookup.get();
+}
+
+bool TPOS0000MForm::fallBackToCopy(const QString& error)
+{
+    if (!m_copy || !(journal::ConnectionLost(m_session) || IsServerUnreachable(error)))
+        return false;
+    QString copyError;
+    if (!m_copy->open(&copyError))
+        return false;
+    setOffline(true);
+    return true;
+}
+
 bool TPOS0000MForm::runCreationSteps()
 {
     m_context.WorkDate.clear();
+    bool offline = false;
     if (!m_session.connect(m_settings.db)) {
-        m_messages.error(m_session.lastError(), QStringLiteral("데이터베이스 연결 오류"));
-        return false;
+        // Out of reach, with a copy from an earlier sign-on: the store signs
+        // on against it and sells from it.
+        QString copyError;
+        offline = m_copy && QFileInfo::exists(m_copy->path()) && IsServerUnreachable(m_session.lastError()) &&
+                  m_copy->open(&copyError);
+        if (!offline) {
+            m_messages.error(m_session.lastError(), QStringLiteral("데이터베이스 연결 오류"));
+            return false;
+        }
+    }
+    setOffline(offline);
+    if (offline) {
+        m_signOn = new TPOS0000SForm(m_session, m_context, m_messages, this);
+        m_signOn->setStoreCopy(m_copy);
+        m_signOn->setOffline(true);
+        m_signOn->exec();
+        // Notices are head office's: they wait for the next sign-on on the server.
+        return signedOn();
     }
     if (!SchemaExists(m_session)) {
         m_messages.error(
@@ -375,6 +470,7 @@ bool TPOS0000MForm::runCreationSteps()
         return false;
     }
     m_signOn = new TPOS0000SForm(m_session, m_context, m_messages, this);
+    m_signOn->setStoreCopy(m_copy);
     m_signOn->exec();
     if (!signedOn())
         return false;
@@ -394,15 +490,39 @@ void TPOS0000MForm::showEvent(QShowEvent* event)
     runShowSteps();
 }
 
-bool TPOS0000MForm::loadSettingsRows()
+bool TPOS0000MForm::readOrFallBack(const std::function<bool(Session&, QString*)>& read)
 {
-    Statement st(m_session, QStringLiteral("SELECT * FROM 환경설정 WHERE 매장코드 = :p_매장코드 "
-                                           "AND 구분 BETWEEN '01' AND '09'"));
-    st.bindText(QStringLiteral("p_매장코드"), m_context.StoreCode);
-    if (!st.open()) {
-        m_messages.error(st.lastError(), QStringLiteral("오류"));
+    QString error;
+    // A connection lost earlier is made again first: the server answered since.
+    if (!offline() && journal::ConnectionLost(m_session) && !m_session.reconnect() &&
+        !fallBackToCopy(m_session.lastError())) {
+        m_messages.error(m_session.lastError(), QStringLiteral("오류"));
         return false;
     }
+    if (read(readSession(), &error))
+        return true;
+    if (&readSession() == &m_session && fallBackToCopy(error) && read(readSession(), &error))
+        return true;
+    m_messages.error(error, QStringLiteral("오류"));
+    return false;
+}
+
+bool TPOS0000MForm::loadSettingsRows()
+{
+    std::unique_ptr<Statement> rows;
+    const bool read = readOrFallBack([&rows, this](Session& session, QString* error) {
+        rows = std::make_unique<Statement>(session,
+                                           QStringLiteral("SELECT * FROM 환경설정 WHERE 매장코드 = "
+                                                          ":p_매장코드 AND 구분 BETWEEN '01' AND '09'"));
+        rows->bindText(QStringLiteral("p_매장코드"), m_context.StoreCode);
+        if (rows->open())
+            return true;
+        *error = rows->lastError();
+        return false;
+    });
+    if (!read)
+        return false;
+    Statement& st = *rows;
     if (st.eof())
         m_context.StoreName.clear();
     for (; !st.eof(); st.next()) {
@@ -481,12 +601,14 @@ void TPOS0000MForm::setJournal(journal::SaleJournal* journal, journal::JournalSt
                                const QString& openError)
 {
     m_journalState = state;
+    m_services.journal = state;
     m_journalPosting = std::make_unique<JournalPosting>(
         m_posting, m_session, m_context, m_messages, journal && journal->isOpen() ? journal : nullptr, state);
     m_journalPosting->setOpenError(openError);
     if (!state)
         return;
     connect(state, &journal::JournalState::changed, this, &TPOS0000MForm::journalChanged);
+    connect(state, &journal::JournalState::changed, this, &TPOS0000MForm::showLinkState);
     connect(state, &journal::JournalState::refusedNotice, this,
             [this](const QString& key, const QString& text) {
                 m_messages.error(text, QStringLiteral("판매자료 전송 오류"));
@@ -513,15 +635,20 @@ void TPOS0000MForm::runShowSteps()
     }
     if (!loadSettingsRows())
         return;
-    Statement tax(m_session, QStringLiteral("SELECT 단수구분, 부가세구분, 부가세처리 FROM 공통거래처마스터 "
-                                            "WHERE 거래처구분 = 'M' AND 거래처코드 = :p_매장코드"));
-    tax.bindText(QStringLiteral("p_매장코드"), m_context.StoreCode);
-    if (!tax.open()) {
-        m_messages.error(tax.lastError(), QStringLiteral("오류"));
+    const bool taxRead = readOrFallBack([this](Session& session, QString* error) {
+        Statement tax(session, QStringLiteral("SELECT 단수구분, 부가세구분, 부가세처리 FROM 공통거래처마스터 "
+                                              "WHERE 거래처구분 = 'M' AND 거래처코드 = :p_매장코드"));
+        tax.bindText(QStringLiteral("p_매장코드"), m_context.StoreCode);
+        if (!tax.open()) {
+            *error = tax.lastError();
+            return false;
+        }
+        m_context.tax = {tax.text(QStringLiteral("단수구분")), tax.text(QStringLiteral("부가세구분")),
+                         tax.text(QStringLiteral("부가세처리"))};
+        return true;
+    });
+    if (!taxRead)
         return;
-    }
-    m_context.tax = {tax.text(QStringLiteral("단수구분")), tax.text(QStringLiteral("부가세구분")),
-                     tax.text(QStringLiteral("부가세처리"))};
     m_storeLabel->setText(QStringLiteral("매장 : ") + m_context.StoreName + QLatin1Char('(') +
                           m_context.StoreCode + QLatin1Char(')'));
     const QString& d = m_context.WorkDate;
@@ -599,21 +726,29 @@ bool TPOS0000MForm::productEntry()
     const ProductCodeParts parts = SplitProductCode(m_input->text(), m_context.barcodeLayout, true);
     if (parts.normalized != m_input->text())
         m_input->setText(parts.normalized);
-    bool ok = false;
-    const ItemLookup::Detail detail = m_lookup.detail(parts.style, parts.colour, parts.size, &ok);
-    if (!ok) {
-        m_messages.error(m_lookup.lastError(), QStringLiteral("오류"));
+    // The product's detail row and the store's price rows, from the server,
+    // or from the local copy while the server is out of reach.
+    ItemLookup::Detail detail;
+    QList<SalePriceRow> rows;
+    const bool read = readOrFallBack([&](Session& session, QString* error) {
+        ItemLookup* lookup = &session == &m_session ? &m_lookup : copyLookup();
+        if (!lookup) {
+            *error = m_session.lastError();
+            return false;
+        }
+        bool ok = false;
+        detail = lookup->detail(parts.style, parts.colour, parts.size, &ok);
+        if (ok && detail.found)
+            rows = lookup->prices(m_context.StoreCode, parts.style, parts.colour, m_context.WorkDate, &ok);
+        if (!ok)
+            *error = lookup->lastError();
+        return ok;
+    });
+    if (!read)
         return false;
-    }
     if (!detail.found) {
         failEntry(QStringLiteral("품번이나 색상 혹은 사이즈입력 오류입니다.."),
                   QStringLiteral("입력정보 오류"));
-        return false;
-    }
-    const QList<SalePriceRow> rows =
-        m_lookup.prices(m_context.StoreCode, parts.style, parts.colour, m_context.WorkDate, &ok);
-    if (!ok) {
-        m_messages.error(m_lookup.lastError(), QStringLiteral("오류"));
         return false;
     }
     if (rows.isEmpty()) {
@@ -794,10 +929,25 @@ void TPOS0000MForm::escape()
 
 void TPOS0000MForm::searchCustomer()
 {
+    // Customers are head office's: none is looked up from the local copy,
+    // and a slip taken meanwhile posts without one.
+    const QString offlineText =
+        QStringLiteral("본사 서버에 연결할 수 없어 고객을 조회할 수 없습니다. 고객 없이 "
+                       "판매하십시오.");
+    if (offline()) {
+        m_messages.warning(offlineText, QStringLiteral("오프라인"));
+        m_input->setFocus();
+        return;
+    }
     bool ok = false;
     QString error;
     m_pickRows = SearchCustomers(m_session, m_context.StoreCode, m_customerName->text(), &ok, &error);
     if (!ok) {
+        if (fallBackToCopy(error)) {
+            m_messages.warning(offlineText, QStringLiteral("오프라인"));
+            m_input->setFocus();
+            return;
+        }
         m_messages.error(error, QStringLiteral("오류"));
         return;
     }
@@ -938,11 +1088,25 @@ void TPOS0000MForm::menu()
     m_menuOpener(this);
 }
 
+bool TPOS0000MForm::confirmUnsentOnExit()
+{
+    if (!signedOn() || !m_journalState)
+        return true;
+    m_journalState->refresh();
+    const int unsent = m_journalState->unsentCount();
+    if (unsent == 0)
+        return true;
+    // The slips stay in the journal and go at the next start; the clerk
+    // decides whether to wait for the sender.
+    return m_messages.ask(QStringLiteral("미전송 판매자료가 %1건 있습니다. 종료하시겠습니까?").arg(unsent),
+                          QStringLiteral("미전송 자료"));
+}
+
 void TPOS0000MForm::exitProgram()
 {
     bool cancelled = false;
     askToSaveUnsaved(&cancelled);
-    if (cancelled)
+    if (cancelled || !confirmUnsentOnExit())
         return;
     m_closing = true;
     close();
@@ -951,10 +1115,11 @@ void TPOS0000MForm::exitProgram()
 void TPOS0000MForm::closeEvent(QCloseEvent* event)
 {
     if (!m_closing && signedOn()) {
-        // Closing the window any other way asks about an unsaved slip too.
+        // Closing the window any other way asks about an unsaved slip and
+        // unsent slips too.
         bool cancelled = false;
         askToSaveUnsaved(&cancelled);
-        if (cancelled) {
+        if (cancelled || !confirmUnsentOnExit()) {
             event->ignore();
             return;
         }
@@ -968,6 +1133,8 @@ void TPOS0000MForm::closeEvent(QCloseEvent* event)
 
 void TPOS0000MForm::togglePeriodPanel()
 {
+    if (!ServerReachable(m_services))
+        return;
     m_periodPanel->setVisible(!m_periodPanel->isVisible());
     Statement st(m_session, QStringLiteral("SELECT 기간 FROM 등록제한"));
     if (!st.open()) {

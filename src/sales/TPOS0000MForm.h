@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QGroupBox;
@@ -31,6 +32,10 @@ class TXStrGrid;
 class UpperLineEdit;
 } // namespace pos::app
 
+namespace pos::journal {
+class StoreCopy;
+}
+
 namespace pos::sales {
 
 class JournalPosting;
@@ -48,6 +53,12 @@ enum class EntryMode
 // The sales screen: the program's main window. It signs the clerk on, holds
 // the session context every screen reads, registers a slip line by line and
 // posts it, and hands over to the work menu.
+//
+// While head office's server cannot be reached (the program's session could
+// not connect at start, or a statement failed for the connection) the screen
+// works from the counter's local copy (setStoreCopy): product entry and the
+// show steps read the copy through a session of their own, the customer
+// look-up says it is unavailable, and the status line says "오프라인".
 class TPOS0000MForm : public QWidget
 {
     Q_OBJECT
@@ -71,6 +82,14 @@ public:
     // text of a journal that could not be opened: F10 then refuses. Without
     // a journal (tests, benchmarks) F10 posts directly.
     void setJournal(journal::SaleJournal* journal, journal::JournalState* state, const QString& openError);
+    // The counter's local copy of the store's data (the program's; none: no
+    // selling while the server is out of reach).
+    void setStoreCopy(journal::StoreCopy* copy);
+
+    // Whether the screen works from the local copy, the server being out of reach.
+    bool offline() const;
+    // The server was found out of reach (offline) or reachable again.
+    void setOffline(bool offline);
 
     app::AppServices& services() { return m_services; }
     const SaleSlip& slip() const { return m_slip; }
@@ -123,10 +142,25 @@ private:
     void setMode(EntryMode mode, const QString& prompt);
     void finishEnter();
     bool productEntry();
+    // The session the show steps read: the server's, or the local copy's while offline.
+    db::Session& readSession();
+    // The copy's item lookup, made at first use; null without a copy.
+    ItemLookup* copyLookup();
+    // A statement failed with `error`: when it means the server is out of
+    // reach and the copy can stand in, the screen goes offline and true is
+    // returned (the caller reads the copy instead).
+    bool fallBackToCopy(const QString& error);
+    // The status line: "온라인", or "오프라인 · 미전송 N건".
+    void showLinkState();
+    // Runs `read` on readSession(); when it fails because the server is out
+    // of reach, once more on the copy. Any other failure shows its text.
+    bool readOrFallBack(const std::function<bool(db::Session&, QString*)>& read);
     void failEntry(const QString& text, const QString& caption);
     void clearCustomer();
     void takeCustomer(int row);
     bool askToSaveUnsaved(bool* cancelled);
+    // With slips of the store still unsent: asks whether to end the program.
+    bool confirmUnsentOnExit();
     void openTailoringPanel(int row);
 
     db::Session& m_session;
@@ -137,6 +171,9 @@ private:
     app::AppServices m_services;
     SaleSlip m_slip;
     ItemLookup m_lookup;
+    journal::StoreCopy* m_copy = nullptr;
+    std::unique_ptr<ItemLookup> m_copyLookup;
+    bool m_offline = false;
     SalePosting m_posting;
     journal::JournalState* m_journalState = nullptr;
     // F10 through the journal once the program gave one (setJournal).
@@ -154,6 +191,7 @@ private:
     QFrame* m_periodPanel;
     QLineEdit* m_periodBox;
     QPushButton* m_periodButton;
+    QLabel* m_linkLabel;
     QLabel* m_storeLabel;
     QLabel* m_slipLabel;
     QLabel* m_dateLabel;
