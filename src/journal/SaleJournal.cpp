@@ -69,6 +69,7 @@ SaleJournal::~SaleJournal()
     m_statements.clear();
     m_slipInsert.reset();
     m_lineInserts.clear();
+    m_pendingRead.reset();
 }
 
 Statement& SaleJournal::cached(const QString& sql)
@@ -87,6 +88,7 @@ void SaleJournal::close()
     m_statements.clear();
     m_slipInsert.reset();
     m_lineInserts.clear();
+    m_pendingRead.reset();
     m_session.disconnect();
     m_open = false;
 }
@@ -485,31 +487,42 @@ QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* o
 {
     QList<JournalSlip> out;
     *ok = false;
+    settle();
     if (!m_open)
         return out;
-    // The batch's slips and their lines in one read (one snapshot); put in
-    // order here, which costs less than SQLite sorting the wide rows. An
-    // empty store binds as NULL: "every store" is spelled '*'.
-    static const QString sql = [] {
+    // The batch's slips and their lines in one read (one snapshot), through a
+    // query prepared once and read value by value: the sender reads every
+    // slip it posts. Put in order here, which costs less than SQLite sorting
+    // the wide rows. "Every store" is spelled '*'.
+    if (!m_pendingRead) {
         QStringList slipColumns;
         for (const QString& c : QString::fromLatin1(kSlipColumns).split(QStringLiteral(", ")))
             slipColumns << QStringLiteral("s.") + c;
         QStringList lineColumns;
         for (const QString& c : SaleColumns())
             lineColumns << QStringLiteral("l.") + c;
-        return QStringLiteral(
-                   "SELECT %1, %2 FROM (SELECT %3 FROM journal_slips WHERE state IN ('unsent', "
-                   "'sending') AND (:s = '*' OR store = :s) AND seq > :after ORDER BY seq LIMIT :n) s "
-                   "LEFT JOIN journal_lines l ON l.전표키 = s.slip_key")
-            .arg(slipColumns.join(QStringLiteral(", ")), lineColumns.join(QStringLiteral(", ")),
-                 QString::fromLatin1(kSlipColumns));
-    }();
-    Statement& st = cached(sql);
-    st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
-    st.bindInt(QStringLiteral("n"), limit);
-    st.bindInt(QStringLiteral("after"), afterSeq);
-    if (!st.open()) {
-        m_error = st.lastError();
+        m_pendingRead.emplace(m_session.database());
+        m_pendingRead->setForwardOnly(true);
+        if (!m_pendingRead->prepare(
+                QStringLiteral("SELECT %1, %2 FROM (SELECT %3 FROM journal_slips WHERE state IN ('unsent', "
+                               "'sending') AND (? = '*' OR store = ?) AND seq > ? ORDER BY seq LIMIT ?) s "
+                               "LEFT JOIN journal_lines l ON l.전표키 = s.slip_key")
+                    .arg(slipColumns.join(QStringLiteral(", ")), lineColumns.join(QStringLiteral(", ")),
+                         QString::fromLatin1(kSlipColumns)))) {
+            m_error = m_pendingRead->lastError().text();
+            m_pendingRead.reset();
+            return out;
+        }
+    }
+    QSqlQuery& q = *m_pendingRead;
+    const QString stores = store.isEmpty() ? QStringLiteral("*") : store;
+    q.bindValue(0, stores);
+    q.bindValue(1, stores);
+    q.bindValue(2, afterSeq);
+    q.bindValue(3, limit);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        q.finish();
         return out;
     }
     const int slipColumnCount = 12;
@@ -517,22 +530,41 @@ QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* o
     static const int keyColumn = SaleColumn(QStringLiteral("전표키"));
     static const int lineColumn = SaleColumn(QStringLiteral("판매연번"));
     QHash<qint64, qsizetype> bySeq;
-    for (; !st.eof(); st.next()) {
-        const qint64 seq = st.integer(0);
+    while (q.next()) {
+        const qint64 seq = q.value(0).toLongLong();
         auto slip = bySeq.constFind(seq);
         if (slip == bySeq.cend()) {
             slip = bySeq.insert(seq, out.size());
-            out.append(readSlip(st));
+            JournalSlip s;
+            s.seq = seq;
+            s.key = q.value(1).toString();
+            s.store = q.value(2).toString();
+            s.date = q.value(3).toString();
+            s.provisional = q.value(4).toString();
+            s.posted = q.value(5).toString();
+            ParseSlipState(q.value(6).toString(), &s.state);
+            s.takenAt = q.value(7).toString();
+            s.refusal = q.value(8).toString();
+            s.told = q.value(9).toLongLong() != 0;
+            s.ownerPid = q.value(10).toLongLong();
+            s.attemptedAt = q.value(11).toString();
+            out.append(std::move(s));
         }
         // A slip without lines has NULL line columns (the key among them).
-        if (st.text(slipColumnCount + keyColumn).isEmpty())
+        if (q.isNull(slipColumnCount + keyColumn))
             continue;
         QStringList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << st.text(slipColumnCount + c);
+            row << q.value(slipColumnCount + c).toString();
         out[*slip].rows.append(std::move(row));
     }
+    const bool read = !q.lastError().isValid();
+    if (!read)
+        m_error = q.lastError().text();
+    q.finish();
+    if (!read)
+        return {};
     std::sort(out.begin(), out.end(),
               [](const JournalSlip& a, const JournalSlip& b) { return a.seq < b.seq; });
     for (JournalSlip& s : out)

@@ -145,6 +145,7 @@ private:
     // position: the lines' one by the number of lines it carries.
     std::optional<QSqlQuery> m_slipInsert;
     std::map<int, QSqlQuery> m_lineInserts;
+    std::optional<QSqlQuery> m_pendingRead;
     std::map<QString, std::unique_ptr<db::Statement>> m_statements;
     std::unique_ptr<JournalWriter> m_writer;
     QString m_path;

@@ -21,7 +21,7 @@ namespace {
 // gone (or its process id was reused).
 constexpr qint64 kLiveAttemptSeconds = 120;
 // Slips read from the journal at a time, the next ones read while these post.
-constexpr int kBatch = 20;
+constexpr int kBatch = 10;
 } // namespace
 
 SlipSender::SlipSender(Session& session, SaleJournal& journal, const QString& store)
