@@ -84,11 +84,8 @@ int RunJournalCommand(const QStringList& args, QTextStream& out, QTextStream& er
             return 1;
         }
         Session session(settings.db);
-        if (!session.connect(settings.db)) {
-            err << "데이터베이스에 연결할 수 없습니다 (" << settings.db.displayUrl()
-                << "): " << session.lastError().simplified() << Qt::endl;
+        if (!connectOrSay(session, settings.db, err))
             return 1;
-        }
         // A store's login sends its own store's slips; head office's every store's.
         SlipSender sender(session, journal, session.loginStore());
         const SlipSender::Pass pass = sender.sendPending();

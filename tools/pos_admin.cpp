@@ -52,6 +52,15 @@ bool hasFlag(const QStringList& args, const QString& name)
     return args.contains(name);
 }
 
+bool connectOrSay(Session& session, const DbConfig& db, QTextStream& err)
+{
+    if (session.connect(db))
+        return true;
+    err << "데이터베이스에 연결할 수 없습니다 (" << db.displayUrl()
+        << "): " << session.lastError().simplified() << Qt::endl;
+    return false;
+}
+
 namespace {
 
 const char* kUsage =
@@ -259,11 +268,8 @@ int main(int argc, char** argv)
         }
     }
     Session session(settings.db);
-    if (!session.connect(settings.db)) {
-        err << "데이터베이스에 연결할 수 없습니다 (" << settings.db.displayUrl()
-            << "): " << session.lastError().simplified() << Qt::endl;
+    if (!connectOrSay(session, settings.db, err))
         return 1;
-    }
     if (!makesDatabase && !SchemaExists(session)) {
         err << "데이터베이스에 스키마가 없습니다 (" << settings.db.displayUrl()
             << "): 먼저 pos-admin init --db " << settings.db.displayUrl() << " 로 만드세요." << Qt::endl;

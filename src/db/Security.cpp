@@ -107,6 +107,13 @@ bool missingUpgradeColumns(Session& session, QList<UpgradeColumn>* missing, QStr
 
 // Holds the lock that makes two runs of role statements wait for each other:
 // roles belong to the whole server, not to one database.
+bool roleExists(Session& session, const QString& role)
+{
+    Statement st(session, QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = :p_Role"));
+    st.bindText(QStringLiteral("p_Role"), role);
+    return st.open() && st.integer(0) > 0;
+}
+
 bool lockRoles(Session& session, QString* error)
 {
     Statement lock(session, QStringLiteral("SELECT pg_advisory_xact_lock(7345001)"));
@@ -252,15 +259,21 @@ bool SecureDatabase(Session& session, QString* error)
         *error = QStringLiteral("권한 설정은 PostgreSQL 서버에서만 할 수 있습니다.");
         return false;
     }
-    return session.runInTransaction(
-        [&](QString* e) {
-            QStringList changes;
-            QString schema;
-            return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
-                   currentSchema(session, &schema, e) &&
-                   execAll(session, pgStatements(kPgSecureSql, schema), e);
-        },
-        error);
+    auto secure = [&](QString* e) {
+        QStringList changes;
+        QString schema;
+        return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
+               currentSchema(session, &schema, e) && execAll(session, pgStatements(kPgSecureSql, schema), e);
+    };
+    if (session.runInTransaction(secure, error))
+        return true;
+    // The roles belong to the whole server while the lock is the database's:
+    // the same roles made meanwhile for another database of the server make
+    // this run fail. They are there now, and a second run finds them.
+    if (!roleExists(session, QStringLiteral("pos_office")))
+        return false;
+    error->clear();
+    return session.runInTransaction(secure, error);
 }
 
 bool LoginServesStore(Session& session, const QString& store)
@@ -344,41 +357,47 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
     }
     const QString role = StoreLoginName(storeCode);
     bool exists = false;
-    const bool done = session.runInTransaction(
-        [&](QString* e) {
-            if (!lockRoles(session, e))
-                return false;
-            Statement roles(
-                session,
-                QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname IN (:p_Role, 'pos_store')"));
-            roles.bindText(QStringLiteral("p_Role"), role);
-            if (!roles.open()) {
-                *e = roles.lastError();
-                return false;
-            }
-            bool secured = false;
-            for (bool more = roles.first(); more; more = roles.next()) {
-                exists = exists || roles.text(0) == role;
-                secured = secured || roles.text(0) == QLatin1String("pos_store");
-            }
-            if (!secured) {
-                *e = QStringLiteral("pos_store 역할이 없습니다. 먼저 pos-admin secure 를 실행하십시오.");
-                return false;
-            }
-            // The role name is checked above and the verifier holds only
-            // Base64, digits, '$' and ':'; a role statement takes no bound
-            // parameters.
-            const QString attributes = QStringLiteral("LOGIN NOSUPERUSER NOBYPASSRLS NOCREATEDB NOCREATEROLE "
-                                                      "NOREPLICATION INHERIT PASSWORD '%1'")
-                                           .arg(ScramVerifier(password));
-            return execAll(
-                session,
-                {QStringLiteral("%1 ROLE %2 %3")
-                     .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
-                 QStringLiteral("GRANT pos_store TO %1").arg(role)},
-                e);
-        },
-        error);
+    auto makeOrAlter = [&](QString* e) {
+        if (!lockRoles(session, e))
+            return false;
+        Statement roles(
+            session, QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname IN (:p_Role, 'pos_store')"));
+        roles.bindText(QStringLiteral("p_Role"), role);
+        if (!roles.open()) {
+            *e = roles.lastError();
+            return false;
+        }
+        bool secured = false;
+        exists = false;
+        for (bool more = roles.first(); more; more = roles.next()) {
+            exists = exists || roles.text(0) == role;
+            secured = secured || roles.text(0) == QLatin1String("pos_store");
+        }
+        if (!secured) {
+            *e = QStringLiteral("pos_store 역할이 없습니다. 먼저 pos-admin secure 를 실행하십시오.");
+            return false;
+        }
+        // The role name is checked above and the verifier holds only
+        // Base64, digits, '$' and ':'; a role statement takes no bound
+        // parameters.
+        const QString attributes = QStringLiteral("LOGIN NOSUPERUSER NOBYPASSRLS NOCREATEDB NOCREATEROLE "
+                                                  "NOREPLICATION INHERIT PASSWORD '%1'")
+                                       .arg(ScramVerifier(password));
+        return execAll(
+            session,
+            {QStringLiteral("%1 ROLE %2 %3")
+                 .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
+             QStringLiteral("GRANT pos_store TO %1").arg(role)},
+            e);
+    };
+    bool done = session.runInTransaction(makeOrAlter, error);
+    // Roles belong to the whole server while the lock above is the database's:
+    // a login made meanwhile for another database of the server makes the
+    // CREATE fail. The login is there then; it gets its password once more.
+    if (!done && !exists && roleExists(session, role)) {
+        error->clear();
+        done = session.runInTransaction(makeOrAlter, error);
+    }
     *created = done && !exists;
     return done;
 }

@@ -6,8 +6,6 @@
 #include "../journal/CounterFixture.h"
 #include "PgCluster.h"
 
-#include "db/DemoData.h"
-
 using namespace pos::db;
 using namespace pos::journal;
 using pos::sales::JournalPosting;
@@ -24,11 +22,7 @@ protected:
         if (!PgCluster::Available(&why))
             GTEST_SKIP() << why.toStdString();
         QString error;
-        ASSERT_TRUE(m_primary.start(&error)) << error.toStdString();
-        ASSERT_TRUE(m_primary.createSchema(&error)) << error.toStdString();
-        Session owner;
-        ASSERT_TRUE(owner.connect(m_primary.ownerConfig())) << owner.lastError().toStdString();
-        ASSERT_TRUE(FillDemoData(owner, QDate::currentDate(), &error)) << error.toStdString();
+        ASSERT_TRUE(m_primary.startWithDemoData(QDate::currentDate(), &error)) << error.toStdString();
         const DbConfig store = m_primary.storeConfig(QStringLiteral("A1002"), &error);
         ASSERT_FALSE(store.user.isEmpty()) << error.toStdString();
         m_standby = m_primary.makeStandby(&error);

@@ -5,8 +5,6 @@
 #include "PgCluster.h"
 #include "PgProxy.h"
 
-#include "db/DemoData.h"
-
 #include <QProcess>
 
 #include <csignal>
@@ -30,11 +28,7 @@ protected:
         if (!PgCluster::Available(&why))
             GTEST_SKIP() << why.toStdString();
         QString error;
-        ASSERT_TRUE(m_cluster.start(&error)) << error.toStdString();
-        ASSERT_TRUE(m_cluster.createSchema(&error)) << error.toStdString();
-        Session owner;
-        ASSERT_TRUE(owner.connect(m_cluster.ownerConfig())) << owner.lastError().toStdString();
-        ASSERT_TRUE(FillDemoData(owner, QDate::currentDate(), &error)) << error.toStdString();
+        ASSERT_TRUE(m_cluster.startWithDemoData(QDate::currentDate(), &error)) << error.toStdString();
         m_store = m_cluster.storeConfig(QStringLiteral("A1002"), &error);
         ASSERT_FALSE(m_store.user.isEmpty()) << error.toStdString();
     }

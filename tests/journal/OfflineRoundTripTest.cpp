@@ -10,7 +10,6 @@
 #include "Program.h"
 #include "app/TPOS0000SForm.h"
 #include "app/Widgets.h"
-#include "db/DemoData.h"
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "journal/JournalState.h"
@@ -44,13 +43,7 @@ protected:
         if (!PgCluster::Available(&why))
             GTEST_SKIP() << why.toStdString();
         QString error;
-        ASSERT_TRUE(m_cluster.start(&error)) << error.toStdString();
-        ASSERT_TRUE(m_cluster.createSchema(&error)) << error.toStdString();
-        {
-            Session owner;
-            ASSERT_TRUE(owner.connect(m_cluster.ownerConfig())) << owner.lastError().toStdString();
-            ASSERT_TRUE(FillDemoData(owner, QDate::currentDate(), &error)) << error.toStdString();
-        }
+        ASSERT_TRUE(m_cluster.startWithDemoData(QDate::currentDate(), &error)) << error.toStdString();
         m_settings.db = m_cluster.storeConfig(QStringLiteral("A1002"), &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         m_settings.traceFolder = m_data.filePath(QStringLiteral("trace"));

@@ -21,7 +21,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; [ -f "$work/pos.log" ] && cat "$work/pos.log" >&2; exit 1; }
+. "$(dirname "$0")/keyboard.sh"
 
 if [ -n "${POS_TEST_PG_URL:-}" ]; then
     db_admin=$POS_TEST_PG_URL
@@ -60,20 +60,6 @@ INI
 QT_QPA_PLATFORM=xcb "$pos" NOTUPDATE --config "$work/pos.ini" --db "$client_url" >"$work/pos.log" 2>&1 &
 pid=$!
 
-# Waits for a visible window of that title and gives it the keyboard.
-focus() {
-    local wid=""
-    for _ in $(seq 1 100); do
-        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$wid" ] && break
-        kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        sleep 0.2
-    done
-    [ -n "$wid" ] || fail "no window \"$1\""
-    xdotool windowfocus --sync "$wid"
-    sleep 0.3
-}
-
 focus "로그인"
 if [ -n "$db_name" ]; then
     # Store A1002's login typed with A1001's code and password: refused before
@@ -86,9 +72,7 @@ if [ -n "$db_name" ]; then
     focus "로그인"
     xdotool key ctrl+a
 fi
-xdotool type --delay 30 "A1002"; xdotool key Return
-xdotool type --delay 30 "2222"; xdotool key Return
-xdotool key Return
+sign_on A1002 2222
 focus "판 매 등 록"
 for _ in 1 2; do
     xdotool type --delay 30 "MJ24100110100"; xdotool key Return

@@ -26,7 +26,7 @@ cleanup() {
     pg_stop
     rm -rf "$work"
 }
-fail() { echo "FAILED: $*" >&2; [ -f "$work/pos.log" ] && cat "$work/pos.log" >&2; exit 1; }
+. "$here/keyboard.sh"
 pg_start || fail "no PostgreSQL cluster"
 trap cleanup EXIT
 [ -n "$shots" ] && mkdir -p "$shots"
@@ -62,19 +62,6 @@ INI
 QT_QPA_PLATFORM=xcb "$pos" NOTUPDATE --config "$work/pos.ini" --db "$client_url" >"$work/pos.log" 2>&1 &
 pid=$!
 
-# Waits for a visible window of that title and gives it the keyboard.
-focus() {
-    local wid=""
-    for _ in $(seq 1 100); do
-        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$wid" ] && break
-        kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        sleep 0.2
-    done
-    [ -n "$wid" ] || fail "no window \"$1\""
-    xdotool windowfocus --sync "$wid"
-    sleep 0.3
-}
 # Polls a command until it prints the expected text (10 s by default).
 wait_for() {
     local expected=$1 tries=$2 got=""
@@ -93,10 +80,7 @@ unsent() { sqlite3 "$work/data/journal.db" "SELECT COUNT(*) FROM journal_slips W
 today=$(date +%Y%m%d)
 day_rows="FROM 영업판매 WHERE 매장코드 = 'A1002' AND 판매일자 = '$today'"
 
-focus "로그인"
-xdotool type --delay 30 "A1002"; xdotool key Return
-xdotool type --delay 30 "2222"; xdotool key Return
-xdotool key Return
+sign_on A1002 2222
 focus "판 매 등 록"
 wait_for 1 100 copy_filled || fail "the local copy was not filled after sign-on"
 last=$(query "SELECT COALESCE(MAX(판매번호), '0000') $day_rows")

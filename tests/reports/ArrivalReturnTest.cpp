@@ -10,8 +10,6 @@ using namespace pos::reports;
 
 namespace {
 
-const QString kA = QStringLiteral("A1001");
-
 class ArrivalReturnTest : public MovementTest
 {
 protected:

@@ -15,7 +15,6 @@ Fixed4 F(const char* text)
     return Fixed4::fromText(QString::fromLatin1(text));
 }
 
-const QString kStyle = QStringLiteral("MJ241001");
 const QString kColour = QStringLiteral("10");
 
 } // namespace

@@ -14,6 +14,10 @@ class SheetModel;
 class MovementTest : public ScreenTest
 {
 public:
+    // The signed-on store and the style every helper writes by default.
+    static inline const QString kA = QStringLiteral("A1001");
+    static inline const QString kStyle = QStringLiteral("MJ241001");
+
     // 영업매장년계 with 발생년 'ZZZZ', and 영업매장일계 (supply and VAT optional).
     void storeYear(const QString& store, const char* cls, const char* saleKind, const QString& style,
                    const QString& colour, const QString& size, const char* pos, const char* quantity,

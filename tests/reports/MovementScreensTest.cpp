@@ -27,9 +27,6 @@ using namespace pos::reports;
 
 namespace {
 
-const QString kA = QStringLiteral("A1001");
-const QString kStyle = QStringLiteral("MJ241001");
-
 class MovementScreensTest : public MovementTest
 {
 protected:

@@ -9,9 +9,6 @@ using namespace pos::reports;
 
 namespace {
 
-const QString kA = QStringLiteral("A1001");
-const QString kStyle = QStringLiteral("MJ241001");
-
 class ReceiptsIssuesTest : public MovementTest
 {
 protected:

@@ -9,8 +9,6 @@ using namespace pos::reports;
 
 namespace {
 
-const QString kStyle = QStringLiteral("MJ241001");
-
 class StockByStoreTest : public MovementTest
 {
 protected:

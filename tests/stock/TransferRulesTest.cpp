@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "6363.6364 6363.6364 636.3636 | 6364 6364 636"}),
     [](const ::testing::TestParamInfo<FigureCase>& info) { return std::string(info.param.name); });
 
-TransferLine line(const QString& style, const QString& qty, const QString& receiver,
-                  const QString& price = "10,000")
+TransferLine transferLine(const QString& style, const QString& qty, const QString& receiver,
+                          const QString& price = "10,000")
 {
     TransferLine l;
     l.style = style;
@@ -84,11 +84,11 @@ TransferLine line(const QString& style, const QString& qty, const QString& recei
 
 TEST(TransferLines, TotalsAndStorableLines)
 {
-    QList<TransferLine> lines = {line("MJ241001", "2", "A1002"),
-                                 line("MJ241002", "0", "A1002"),
-                                 line("MJ241003", "1,000", "A1002", "1,500"),
-                                 line("", "5", "A1002"),
-                                 line("MJ241004", "x", "A1002"),
+    QList<TransferLine> lines = {transferLine("MJ241001", "2", "A1002"),
+                                 transferLine("MJ241002", "0", "A1002"),
+                                 transferLine("MJ241003", "1,000", "A1002", "1,500"),
+                                 transferLine("", "5", "A1002"),
+                                 transferLine("MJ241004", "x", "A1002"),
                                  TransferLine()};
     const TransferTotals t = TransferTotal(lines);
     EXPECT_EQ(t.quantity.format("#,##0"), QStringLiteral("1,002"));
@@ -117,8 +117,8 @@ QStringList numbers(const QList<StoredTransferLine>& stored)
 
 TEST(TransferNumbering, NewSlipNumbersEachReceiverOnItsOwn)
 {
-    const QList<TransferLine> lines = {line("S1", "1", "A1002"), line("S2", "0", "A1002"),
-                                       line("S3", "1", "A1003"), line("S4", "2", "A1002")};
+    const QList<TransferLine> lines = {transferLine("S1", "1", "A1002"), transferLine("S2", "0", "A1002"),
+                                       transferLine("S3", "1", "A1003"), transferLine("S4", "2", "A1002")};
     QList<StoredTransferLine> stored = StorableTransferLines(lines);
     QStringList asked;
     ASSERT_TRUE(NumberTransferLines(stored, StorablePositions(lines), {true, "0007"},
@@ -137,7 +137,7 @@ TEST(TransferNumbering, LoadedSlipKeepsStoredNumbersAndContinuesThem)
 {
     auto storedLine = [](const QString& style, const QString& receiver, const QString& seq,
                          const QString& recvNo, const QString& recvSeq) {
-        TransferLine l = line(style, "1", receiver);
+        TransferLine l = transferLine(style, "1", receiver);
         l.sendNo = "0003";
         l.sendSeq = seq;
         l.recvNo = recvNo;
@@ -148,7 +148,7 @@ TEST(TransferNumbering, LoadedSlipKeepsStoredNumbersAndContinuesThem)
     // receiver already on the slip and one for a new receiver.
     const QList<TransferLine> lines = {storedLine("S2", "A1002", "0002", "0005", "0002"),
                                        storedLine("S3", "A1002", "0003", "0005", "0003"),
-                                       line("S4", "1", "A1002"), line("S5", "1", "A1004")};
+                                       transferLine("S4", "1", "A1002"), transferLine("S5", "1", "A1004")};
     QList<StoredTransferLine> stored = StorableTransferLines(lines);
     QStringList asked;
     ASSERT_TRUE(NumberTransferLines(stored, StorablePositions(lines), {false, "0003"},

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "TestTls.h"
 
+#include "db/DemoData.h"
 #include "db/Security.h"
 #include "db/Session.h"
 
@@ -554,6 +555,18 @@ bool PgCluster::createSchema(QString* error)
         return false;
     m_schema = m_database->schemaName();
     return true;
+}
+
+bool PgCluster::startWithDemoData(const QDate& today, QString* error)
+{
+    if (!start(error) || !createSchema(error))
+        return false;
+    Session owner;
+    if (!owner.connect(ownerConfig())) {
+        *error = owner.lastError();
+        return false;
+    }
+    return FillDemoData(owner, today, error);
 }
 
 DbConfig PgCluster::storeConfig(const QString& store, QString* error)

@@ -2,6 +2,7 @@
 
 #include "db/DbConfig.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -92,6 +93,9 @@ public:
     // Creates the test schema with TestDatabase's own code (schema.sql, then
     // secured as pos-admin secure does). A standby made afterwards has it too.
     bool createSchema(QString* error);
+    // Starts the server, creates the test schema and fills it with the demo
+    // stores, products and prices of `today`, as pos-admin demo does.
+    bool startWithDemoData(const QDate& today, QString* error);
     // The connection of a store's own login (made as pos-admin store-login
     // makes it) to the test schema. A counter's options: it asks for a
     // writable server. On a standby the login is the primary's.

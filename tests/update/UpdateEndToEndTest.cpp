@@ -26,7 +26,7 @@ using namespace pos::update;
 
 namespace {
 
-QByteArray readFile(const QString& path)
+QByteArray fileContents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -184,9 +184,9 @@ TEST_F(UpdateEndToEndTest, PublishedReleaseIsInstalledAndTheProgramRestartsToSig
     EXPECT_EQ(counter.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(counter.exitCode(), 0);
 
-    EXPECT_EQ(readFile(install + QStringLiteral("/Data/notice.txt")), QByteArray("새 공지\n"));
+    EXPECT_EQ(fileContents(install + QStringLiteral("/Data/notice.txt")), QByteArray("새 공지\n"));
     EXPECT_NE(inode(program), oldInode) << "the program file was not replaced";
-    EXPECT_EQ(readFile(program), readFile(QStringLiteral(POS_BINARY)));
+    EXPECT_EQ(fileContents(program), fileContents(QStringLiteral(POS_BINARY)));
     EXPECT_TRUE(QFileInfo(program).isExecutable());
     EXPECT_TRUE(ReadUpdateCode(install + QStringLiteral("/pos.INI")).endsWith(QStringLiteral("POS.CAB")));
     EXPECT_EQ(ReadReleaseSerial(install + QStringLiteral("/pos.INI")), 7);
@@ -212,7 +212,7 @@ TEST_F(UpdateEndToEndTest, PublishedReleaseIsInstalledAndTheProgramRestartsToSig
             QThread::msleep(100);
     }
     EXPECT_TRUE(signOn) << windowNames(display).toStdString();
-    const QString cmdline = QString::fromUtf8(readFile(QStringLiteral("/proc/%1/cmdline").arg(pids[0])))
+    const QString cmdline = QString::fromUtf8(fileContents(QStringLiteral("/proc/%1/cmdline").arg(pids[0])))
                                 .replace(QLatin1Char('\0'), QLatin1Char(' '));
     EXPECT_TRUE(cmdline.contains(QStringLiteral("--config ") + ini)) << cmdline.toStdString();
 }
