@@ -41,7 +41,13 @@ struct World
     Session session;
     std::unique_ptr<Session> admin; // the owner's, under a store's login: it clears the rows written
     Session& owner() { return admin ? *admin : session; }
-    QString store = QStringLiteral("JRNLB");
+    // A store of the generated data, which the server's statistics know: for
+    // a store they have never seen, PostgreSQL reads the day's highest slip
+    // number by scanning every row of the store through another index, a
+    // scan that grows with each slip the benchmark posts (5 ms a slip after a
+    // few thousand), in the floor and the measured alike. Its days here
+    // (2099) are never generated, so clearing them touches nothing else.
+    QString store = QStringLiteral("S0001");
     SessionContext context;
     PrintingMessages messages;
     StatementTrace trace;
@@ -375,6 +381,12 @@ int main(int argc, char** argv)
             return 2;
         }
         world.store = world.session.loginStore();
+    }
+    // Statistics as a server that has been running has them (the data was
+    // generated just now, perhaps before autovacuum looked at it).
+    if (world.owner().dialect().kind() == Dialect::Kind::PostgreSQL) {
+        QSqlQuery analyze(world.owner().database());
+        analyze.exec(QStringLiteral("ANALYZE 영업판매"));
     }
     world.context.StoreCode = QStringLiteral("S0001");
     world.context.WorkDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -25,8 +25,12 @@ void JournalState::setOnline(bool online)
 
 void JournalState::slipTaken()
 {
-    refresh();
-    if (m_unsent > 0 && m_wake)
+    // Told of every slip F10 leaves to the sender, so F10 reads no count;
+    // the sender's signals and setStore() read the journal's own.
+    ++m_unsent;
+    emit unsentCountChanged(m_unsent);
+    emit changed();
+    if (m_wake)
         m_wake();
 }
 

@@ -46,7 +46,8 @@ public:
     int refusedCount() const { return m_refused; }
 
     void setOnline(bool online);
-    // A slip was taken into the journal: recount and wake the sender.
+    // A slip was taken into the journal for the sender: one more unsent,
+    // and the sender is woken. (F10 tells it; no count is read.)
     void slipTaken();
     // Reads the counts again and tells of refused slips not yet told.
     void refresh();

@@ -1,18 +1,22 @@
 #include "journal/SaleJournal.h"
 
+#include "journal/JournalWriter.h"
+
 #include "db/Settings.h"
 #include "db/Statement.h"
-#include "db/TableInserter.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,9 +29,20 @@ namespace {
 const char* kSlipColumns = "seq, slip_key, store, sale_date, provisional_no, posted_no, state, taken_at, "
                            "refusal, told, owner_pid, attempted_at";
 
+// The local time as QDateTime's ISODateWithMs writes it ("2026-12-15T10:04:05.123"),
+// through localtime_r: QDateTime::currentDateTime() took a tenth of a
+// posted mark's time.
 QString now()
 {
-    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    ::localtime_r(&ts.tv_sec, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(ts.tv_nsec / 1000000));
+    return QString::fromLatin1(text);
 }
 
 QString no4(qint64 n)
@@ -38,17 +53,28 @@ QString no4(qint64 n)
 QMutex g_heldMutex;
 QSet<QString> g_held;
 
+// Empty text is stored as NULL, as every statement of the program binds it.
+QVariant textOrNull(const QString& value)
+{
+    return value.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
+}
+
 } // namespace
 
 SaleJournal::SaleJournal() = default;
 SaleJournal::~SaleJournal()
 {
+    // The writes handed over are written before the file closes.
+    m_writer.reset();
     m_statements.clear();
-    m_lines.reset();
+    m_slipInsert.reset();
+    m_lineInserts.clear();
+    m_pendingRead.reset();
 }
 
 Statement& SaleJournal::cached(const QString& sql)
 {
+    settle();
     std::unique_ptr<Statement>& st = m_statements[sql];
     if (!st)
         st = std::make_unique<Statement>(m_session, sql);
@@ -58,8 +84,11 @@ Statement& SaleJournal::cached(const QString& sql)
 
 void SaleJournal::close()
 {
+    m_writer.reset();
     m_statements.clear();
-    m_lines.reset();
+    m_slipInsert.reset();
+    m_lineInserts.clear();
+    m_pendingRead.reset();
     m_session.disconnect();
     m_open = false;
 }
@@ -80,7 +109,7 @@ bool SaleJournal::exec(const QString& sql, QString* error)
 
 bool SaleJournal::open(const QString& path, QString* error)
 {
-    m_open = false;
+    close();
     m_path = path;
     const QFileInfo fi(path);
     if (!QDir().mkpath(fi.absolutePath())) {
@@ -125,11 +154,14 @@ bool SaleJournal::open(const QString& path, QString* error)
         for (const QString& c : SaleColumns())
             lineColumns << (c == QStringLiteral("전표키") ? c + QStringLiteral(" TEXT NOT NULL")
                                                           : c + QStringLiteral(" TEXT"));
+        // seq orders the slips as taken: the rowid, one past the highest.
+        // (AUTOINCREMENT would cost every take a write of sqlite_sequence; a
+        // seq used again after the newest slip was withdrawn orders as well.)
         const bool made = m_session.runInTransaction(
             [&](QString* err) {
                 return exec(QStringLiteral(
                                 "CREATE TABLE IF NOT EXISTS journal_slips ("
-                                "seq INTEGER PRIMARY KEY AUTOINCREMENT, slip_key TEXT NOT NULL UNIQUE, "
+                                "seq INTEGER PRIMARY KEY, slip_key TEXT NOT NULL UNIQUE, "
                                 "store TEXT NOT NULL, sale_date TEXT NOT NULL, provisional_no TEXT, "
                                 "posted_no TEXT, state TEXT NOT NULL, taken_at TEXT NOT NULL, "
                                 "refusal TEXT, told INTEGER NOT NULL DEFAULT 0, owner_pid INTEGER, "
@@ -149,7 +181,6 @@ bool SaleJournal::open(const QString& path, QString* error)
             return false;
         }
     }
-    m_lines = std::make_unique<MultiRowInserter>(m_session, QStringLiteral("journal_lines"), SaleColumns());
     m_open = true;
     return true;
 }
@@ -171,6 +202,7 @@ bool SaleJournal::setDurability(Durability d)
 
 bool SaleJournal::inTransaction(const std::function<bool(QString*)>& work, Durability d, QString* error)
 {
+    settle();
     if (!m_open) {
         *error = QStringLiteral("판매 저널이 열려 있지 않습니다.");
         return false;
@@ -187,46 +219,121 @@ bool SaleJournal::inTransaction(const std::function<bool(QString*)>& work, Durab
 
 bool SaleJournal::take(const JournalSlip& slip, QString* error)
 {
-    return inTransaction(
-        [&](QString* e) {
-            Statement st(
-                m_session,
-                QStringLiteral("INSERT INTO journal_slips (slip_key, store, sale_date, provisional_no, "
-                               "state, taken_at, owner_pid, attempted_at) VALUES (:k, :s, :d, :p, "
-                               ":st, :t, :pid, :a)"));
-            const bool sending = slip.state == SlipState::Sending;
-            const QString t = slip.takenAt.isEmpty() ? now() : slip.takenAt;
-            st.bindText(QStringLiteral("k"), slip.key);
-            st.bindText(QStringLiteral("s"), slip.store);
-            st.bindText(QStringLiteral("d"), slip.date);
-            st.bindText(QStringLiteral("p"), slip.provisional);
-            st.bindText(QStringLiteral("st"), SlipStateName(slip.state));
-            st.bindText(QStringLiteral("t"), t);
-            if (sending) {
-                st.bindInt(QStringLiteral("pid"), ::getpid());
-                st.bindText(QStringLiteral("a"), t);
-            } else {
-                st.bindNull(QStringLiteral("pid"));
-                st.bindNull(QStringLiteral("a"));
-            }
-            if (!st.exec()) {
-                *e = st.lastError();
-                return false;
-            }
-            for (const QStringList& row : slip.rows) {
-                QList<SqlValue> values;
-                values.reserve(row.size());
-                for (const QString& v : row)
-                    values.append(SqlValue(v));
-                m_lines->add(std::move(values));
-            }
-            if (!m_lines->flush()) {
-                *e = m_lines->lastError();
-                return false;
-            }
-            return true;
-        },
-        Durability::Full, error);
+    return inTransaction([&](QString* e) { return insertSlip(slip, e); }, Durability::Full, error);
+}
+
+QSqlQuery* SaleJournal::lineInsert(int rows, QString* error)
+{
+    const auto found = m_lineInserts.find(rows);
+    if (found != m_lineInserts.end())
+        return &found->second;
+    // Slips of a handful of lengths at most, in practice.
+    if (m_lineInserts.size() >= 16)
+        m_lineInserts.clear();
+    const QString one = QStringLiteral("(") +
+                        QStringList(SaleColumns().size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QStringLiteral(")");
+    QSqlQuery q(m_session.database());
+    if (!q.prepare(QStringLiteral("INSERT INTO journal_lines (%1) VALUES %2")
+                       .arg(SaleColumns().join(QStringLiteral(", ")),
+                            QStringList(rows, one).join(QStringLiteral(", "))))) {
+        *error = q.lastError().text();
+        return nullptr;
+    }
+    return &m_lineInserts.emplace(rows, std::move(q)).first->second;
+}
+
+bool SaleJournal::insertSlip(const JournalSlip& slip, QString* error)
+{
+    if (!m_slipInsert) {
+        m_slipInsert.emplace(m_session.database());
+        if (!m_slipInsert->prepare(QStringLiteral(
+                "INSERT INTO journal_slips (slip_key, store, sale_date, provisional_no, state, taken_at, "
+                "owner_pid, attempted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))) {
+            *error = m_slipInsert->lastError().text();
+            m_slipInsert.reset();
+            return false;
+        }
+    }
+    QSqlQuery& head = *m_slipInsert;
+    const bool sending = slip.state == SlipState::Sending;
+    const QString t = slip.takenAt.isEmpty() ? now() : slip.takenAt;
+    head.bindValue(0, textOrNull(slip.key));
+    head.bindValue(1, textOrNull(slip.store));
+    head.bindValue(2, textOrNull(slip.date));
+    head.bindValue(3, textOrNull(slip.provisional));
+    head.bindValue(4, SlipStateName(slip.state));
+    head.bindValue(5, t);
+    head.bindValue(6, sending ? QVariant(static_cast<qlonglong>(::getpid()))
+                              : QVariant(QMetaType::fromType<qlonglong>()));
+    head.bindValue(7, sending ? QVariant(t) : QVariant(QMetaType::fromType<QString>()));
+    const bool headOk = head.exec();
+    if (!headOk)
+        *error = head.lastError().text();
+    head.finish();
+    if (!headOk)
+        return false;
+    // The lines in one statement (as many as SQLite's parameter limit allows),
+    // bound by position.
+    const int columns = static_cast<int>(SaleColumns().size());
+    const int perStatement = 32766 / columns;
+    for (qsizetype start = 0; start < slip.rows.size(); start += perStatement) {
+        const int n = static_cast<int>(std::min<qsizetype>(perStatement, slip.rows.size() - start));
+        QSqlQuery* lines = lineInsert(n, error);
+        if (!lines)
+            return false;
+        int p = 0;
+        for (int r = 0; r < n; ++r) {
+            const QStringList& row = slip.rows[start + r];
+            for (int c = 0; c < columns; ++c)
+                lines->bindValue(p++, c < row.size() ? textOrNull(row[c]) : textOrNull(QString()));
+        }
+        const bool ok = lines->exec();
+        if (!ok)
+            *error = lines->lastError().text();
+        lines->finish();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<JournalWrite> SaleJournal::inBackground(std::function<bool(SaleJournal&, QString*)> work)
+{
+    if (!m_open) {
+        auto failed = std::make_shared<JournalWrite>();
+        failed->done = true;
+        failed->error = QStringLiteral("판매 저널이 열려 있지 않습니다.");
+        return failed;
+    }
+    if (!m_writer)
+        m_writer = std::make_unique<JournalWriter>(m_path);
+    return m_writer->queue(std::move(work));
+}
+
+std::shared_ptr<JournalWrite> SaleJournal::takeInBackground(const JournalSlip& slip)
+{
+    return inBackground([slip](SaleJournal& journal, QString* e) { return journal.take(slip, e); });
+}
+
+bool SaleJournal::isDone(const std::shared_ptr<JournalWrite>& write)
+{
+    return m_writer ? m_writer->isDone(write) : write->done;
+}
+
+bool SaleJournal::wait(const std::shared_ptr<JournalWrite>& write, QString* error)
+{
+    if (m_writer)
+        return m_writer->wait(write, error);
+    if (!write->ok && error)
+        *error = write->error;
+    return write->done && write->ok;
+}
+
+void SaleJournal::settle()
+{
+    if (m_writer)
+        m_writer->settle();
 }
 
 bool SaleJournal::update(const QString& sql, const QList<std::pair<QString, QString>>& binds, QString* error)
@@ -258,8 +365,7 @@ bool SaleJournal::markPostedAndSending(const QString& posted, const QString& num
 {
     return inTransaction(
         [&](QString* e) {
-            Statement done(
-                m_session,
+            Statement& done = cached(
                 QStringLiteral("UPDATE journal_slips SET state = 'posted', posted_no = :n, "
                                "posted_at = :t, owner_pid = NULL, refusal = NULL WHERE slip_key = :k"));
             const QString t = now();
@@ -377,27 +483,93 @@ bool SaleJournal::readLines(JournalSlip* slip)
     return true;
 }
 
-QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* ok)
+QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* ok, qint64 afterSeq)
 {
     QList<JournalSlip> out;
     *ok = false;
+    settle();
     if (!m_open)
         return out;
-    // An empty store binds as NULL: "every store" is spelled '*'.
-    Statement& st = cached(QStringLiteral("SELECT %1 FROM journal_slips WHERE state IN ('unsent', 'sending') "
-                                          "AND (:s = '*' OR store = :s) ORDER BY seq LIMIT :n")
-                               .arg(QString::fromLatin1(kSlipColumns)));
-    st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
-    st.bindInt(QStringLiteral("n"), limit);
-    if (!st.open()) {
-        m_error = st.lastError();
+    // The batch's slips and their lines in one read (one snapshot), through a
+    // query prepared once and read value by value: the sender reads every
+    // slip it posts. Put in order here, which costs less than SQLite sorting
+    // the wide rows. "Every store" is spelled '*'.
+    if (!m_pendingRead) {
+        QStringList slipColumns;
+        for (const QString& c : QString::fromLatin1(kSlipColumns).split(QStringLiteral(", ")))
+            slipColumns << QStringLiteral("s.") + c;
+        QStringList lineColumns;
+        for (const QString& c : SaleColumns())
+            lineColumns << QStringLiteral("l.") + c;
+        m_pendingRead.emplace(m_session.database());
+        m_pendingRead->setForwardOnly(true);
+        if (!m_pendingRead->prepare(
+                QStringLiteral("SELECT %1, %2 FROM (SELECT %3 FROM journal_slips WHERE state IN ('unsent', "
+                               "'sending') AND (? = '*' OR store = ?) AND seq > ? ORDER BY seq LIMIT ?) s "
+                               "LEFT JOIN journal_lines l ON l.전표키 = s.slip_key")
+                    .arg(slipColumns.join(QStringLiteral(", ")), lineColumns.join(QStringLiteral(", ")),
+                         QString::fromLatin1(kSlipColumns)))) {
+            m_error = m_pendingRead->lastError().text();
+            m_pendingRead.reset();
+            return out;
+        }
+    }
+    QSqlQuery& q = *m_pendingRead;
+    const QString stores = store.isEmpty() ? QStringLiteral("*") : store;
+    q.bindValue(0, stores);
+    q.bindValue(1, stores);
+    q.bindValue(2, afterSeq);
+    q.bindValue(3, limit);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        q.finish();
         return out;
     }
-    for (; !st.eof(); st.next())
-        out.append(readSlip(st));
+    const int slipColumnCount = 12;
+    const int columns = static_cast<int>(SaleColumns().size());
+    static const int keyColumn = SaleColumn(QStringLiteral("전표키"));
+    static const int lineColumn = SaleColumn(QStringLiteral("판매연번"));
+    QHash<qint64, qsizetype> bySeq;
+    while (q.next()) {
+        const qint64 seq = q.value(0).toLongLong();
+        auto slip = bySeq.constFind(seq);
+        if (slip == bySeq.cend()) {
+            slip = bySeq.insert(seq, out.size());
+            JournalSlip s;
+            s.seq = seq;
+            s.key = q.value(1).toString();
+            s.store = q.value(2).toString();
+            s.date = q.value(3).toString();
+            s.provisional = q.value(4).toString();
+            s.posted = q.value(5).toString();
+            ParseSlipState(q.value(6).toString(), &s.state);
+            s.takenAt = q.value(7).toString();
+            s.refusal = q.value(8).toString();
+            s.told = q.value(9).toLongLong() != 0;
+            s.ownerPid = q.value(10).toLongLong();
+            s.attemptedAt = q.value(11).toString();
+            out.append(std::move(s));
+        }
+        // A slip without lines has NULL line columns (the key among them).
+        if (q.isNull(slipColumnCount + keyColumn))
+            continue;
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(slipColumnCount + c).toString();
+        out[*slip].rows.append(std::move(row));
+    }
+    const bool read = !q.lastError().isValid();
+    if (!read)
+        m_error = q.lastError().text();
+    q.finish();
+    if (!read)
+        return {};
+    std::sort(out.begin(), out.end(),
+              [](const JournalSlip& a, const JournalSlip& b) { return a.seq < b.seq; });
     for (JournalSlip& s : out)
-        if (!readLines(&s))
-            return {};
+        std::sort(s.rows.begin(), s.rows.end(),
+                  [](const QStringList& a, const QStringList& b) { return a[lineColumn] < b[lineColumn]; });
     *ok = true;
     return out;
 }
@@ -406,6 +578,7 @@ QList<JournalSlip> SaleJournal::all(bool* ok)
 {
     QList<JournalSlip> out;
     *ok = false;
+    settle();
     if (!m_open)
         return out;
     Statement st(

@@ -5,18 +5,22 @@
 #include "db/Session.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace pos::db {
-class MultiRowInserter;
 class Statement;
-} // namespace pos::db
+}
 
 namespace pos::journal {
+
+class JournalWriter;
+struct JournalWrite;
 
 // The counter's journal of taken slips: a SQLite file (WAL) beside the
 // program's data, mode 0600. A slip is taken when take() returns: its lines
@@ -27,7 +31,10 @@ namespace pos::journal {
 //
 // One object per thread: Qt SQL connections belong to the thread that opened
 // them. Several objects (threads, copies of the program) may share one file;
-// SQLite's locks order their writes.
+// SQLite's locks order their writes. Writes may also be handed to the
+// object's writer thread (takeInBackground and the like), which has a
+// connection of its own; every other call of the object first waits for the
+// writes handed over, so it sees them.
 //
 // Tables: journal_slips (one row per slip: key, store, date, numbers, state,
 // times, refusal) and journal_lines (the slip's 영업판매 rows, the same
@@ -54,6 +61,19 @@ public:
     // this process. False with the database's text in *error; nothing of the
     // slip is then in the journal.
     bool take(const JournalSlip& slip, QString* error);
+    // --- writes on the journal's writer thread (F10's path) ---
+    // Hands the take of `slip` (as take()) to the writer thread and returns at
+    // once; wait() tells whether it was taken.
+    std::shared_ptr<JournalWrite> takeInBackground(const JournalSlip& slip);
+    // Hands any write to the writer thread, run on its own journal object.
+    std::shared_ptr<JournalWrite> inBackground(std::function<bool(SaleJournal&, QString*)> work);
+    // Waits for a write handed over; false with its text in *error when it failed.
+    bool wait(const std::shared_ptr<JournalWrite>& write, QString* error);
+    // Whether a write handed over ran (without waiting).
+    bool isDone(const std::shared_ptr<JournalWrite>& write);
+    // Waits until every write handed over ran.
+    void settle();
+
     // The slip is stored at the server under `number`.
     bool markPosted(const QString& key, const QString& number, QString* error);
     // Marks `posted` stored under `number` and `next` as being posted by this
@@ -71,8 +91,9 @@ public:
     bool withdraw(const QString& key, QString* error);
 
     // Slips not yet stored at the server (Unsent and Sending), oldest first,
-    // with their lines; of one store, or of all when `store` is empty.
-    QList<JournalSlip> pending(const QString& store, int limit, bool* ok);
+    // with their lines; of one store, or of all when `store` is empty; those
+    // taken after the slip numbered `afterSeq`.
+    QList<JournalSlip> pending(const QString& store, int limit, bool* ok, qint64 afterSeq = 0);
     // Every slip of the journal without lines, oldest first (listing).
     QList<JournalSlip> all(bool* ok);
     bool load(const QString& key, JournalSlip* slip);
@@ -114,10 +135,19 @@ private:
     int countOf(const QString& where, const QList<std::pair<QString, QString>>& binds, bool* ok,
                 QString* error);
     bool readLines(JournalSlip* slip);
+    // The slip's row and lines, inside the caller's transaction.
+    bool insertSlip(const JournalSlip& slip, QString* error);
+    QSqlQuery* lineInsert(int rows, QString* error);
+    JournalWriter& writer();
 
     db::Session m_session;
-    std::unique_ptr<db::MultiRowInserter> m_lines;
+    // The take's two inserts, prepared once per connection and bound by
+    // position: the lines' one by the number of lines it carries.
+    std::optional<QSqlQuery> m_slipInsert;
+    std::map<int, QSqlQuery> m_lineInserts;
+    std::optional<QSqlQuery> m_pendingRead;
     std::map<QString, std::unique_ptr<db::Statement>> m_statements;
+    std::unique_ptr<JournalWriter> m_writer;
     QString m_path;
     bool m_open = false;
     Durability m_durability = Durability::Full;

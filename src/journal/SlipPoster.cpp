@@ -93,7 +93,7 @@ bool SlipPoster::numberTaken(const JournalSlip& slip, const QString& number)
 }
 
 SlipPoster::Attempt SlipPoster::insertAll(const JournalSlip& slip, const QString& number, QString* found,
-                                          QString* error)
+                                          QString* error, const CommitGate& gate)
 {
     if (!m_session.begin()) {
         *error = m_session.lastError();
@@ -102,6 +102,10 @@ SlipPoster::Attempt SlipPoster::insertAll(const JournalSlip& slip, const QString
     static const int numberColumn = SaleColumn(QStringLiteral("판매번호"));
     static const int keyColumn = SaleColumn(QStringLiteral("전표키"));
     const int columns = static_cast<int>(SaleColumns().size());
+    // The rows' figures are Fixed4's plain text already (MakeJournalSlip),
+    // which PostgreSQL takes as it is: parsed again only for SQLite, which
+    // stores them as numbers.
+    const bool postgres = m_session.dialect().kind() == Dialect::Kind::PostgreSQL;
     const qint64 storedBefore = m_insert.count();
     for (const QStringList& row : slip.rows) {
         QList<SqlValue> values;
@@ -111,7 +115,7 @@ SlipPoster::Attempt SlipPoster::insertAll(const JournalSlip& slip, const QString
                 values.append(SqlValue(number));
             else if (c == keyColumn)
                 values.append(SqlValue(slip.key));
-            else if (IsNumberColumn(c))
+            else if (IsNumberColumn(c) && (!postgres || row.value(c).isEmpty()))
                 values.append(SqlValue(Fixed4::fromText(row.value(c))));
             else
                 values.append(SqlValue(row.value(c)));
@@ -130,6 +134,10 @@ SlipPoster::Attempt SlipPoster::insertAll(const JournalSlip& slip, const QString
             return Attempt::Found;
         return numberTaken(slip, number) ? Attempt::Conflict : Attempt::Refused;
     }
+    if (gate && !gate(error)) {
+        m_session.rollback();
+        return Attempt::Withheld;
+    }
     if (!m_session.commit()) {
         *error = m_session.lastError();
         // The server may have committed before the line dropped: only the key tells.
@@ -139,7 +147,8 @@ SlipPoster::Attempt SlipPoster::insertAll(const JournalSlip& slip, const QString
     return Attempt::Ok;
 }
 
-SlipPoster::Result SlipPoster::post(const JournalSlip& slip, const QString& firstNumber, bool checkKey)
+SlipPoster::Result SlipPoster::post(const JournalSlip& slip, const QString& firstNumber, bool checkKey,
+                                    const CommitGate& gate)
 {
     Result r;
     m_rowsWritten = 0;
@@ -170,9 +179,16 @@ SlipPoster::Result SlipPoster::post(const JournalSlip& slip, const QString& firs
     // amount, so that one of them does not lose every round to the others.
     std::mt19937 jitter(static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch()) ^
                         static_cast<std::mt19937::result_type>(reinterpret_cast<quintptr>(this)));
+    // The gate is asked until it said yes: a later round (another number) keeps its yes.
+    bool passed = false;
+    const CommitGate askOnce = [&](QString* e) {
+        if (!passed)
+            passed = gate(e);
+        return passed;
+    };
     for (int round = 0; round < 100; ++round) {
         QString found;
-        const Attempt a = insertAll(slip, number, &found, &r.error);
+        const Attempt a = insertAll(slip, number, &found, &r.error, gate ? askOnce : CommitGate());
         switch (a) {
         case Attempt::Ok:
             r.outcome = Outcome::Posted;
@@ -193,6 +209,9 @@ SlipPoster::Result SlipPoster::post(const JournalSlip& slip, const QString& firs
         case Attempt::LostAtCommit:
             r.outcome = Outcome::Ambiguous;
             r.number = number;
+            return r;
+        case Attempt::Withheld:
+            r.outcome = Outcome::Withheld;
             return r;
         case Attempt::Conflict:
             break;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace pos::db {
 class Session;
 }
@@ -37,7 +39,8 @@ public:
         AlreadyStored, // found stored under `number` (an earlier posting reached the server)
         Refused,       // the server refused it for another reason (`error`); nothing stored
         NotStored,     // the connection was lost before the commit: nothing stored
-        Ambiguous      // the connection was lost during the commit: ask by key before posting again
+        Ambiguous,     // the connection was lost during the commit: ask by key before posting again
+        Withheld // the commit gate said no (the journal did not take the slip): rolled back, nothing stored
     };
     struct Result
     {
@@ -50,11 +53,18 @@ public:
 
     explicit SlipPoster(db::Session& session);
 
+    // Asked once, after the slip's lines were inserted and before the
+    // server's COMMIT: false (with its text) rolls the posting back.
+    using CommitGate = std::function<bool(QString* error)>;
+
     // Posts the slip, trying `firstNumber` first (empty: the next free number
     // is read). With `checkKey` the server is first asked whether rows of the
     // slip's key are stored (after an ambiguous failure, or for a slip whose
-    // posting was interrupted), and then nothing is posted again.
-    Result post(const JournalSlip& slip, const QString& firstNumber, bool checkKey);
+    // posting was interrupted), and then nothing is posted again. With a
+    // `gate`, nothing is committed at the server before the gate said yes
+    // (F10 waits there for the journal's commit of the slip).
+    Result post(const JournalSlip& slip, const QString& firstNumber, bool checkKey,
+                const CommitGate& gate = {});
 
     enum class KeyCheck
     {
@@ -76,9 +86,11 @@ private:
         Found,
         Refused,
         Lost,
-        LostAtCommit
+        LostAtCommit,
+        Withheld
     };
-    Attempt insertAll(const JournalSlip& slip, const QString& number, QString* found, QString* error);
+    Attempt insertAll(const JournalSlip& slip, const QString& number, QString* found, QString* error,
+                      const CommitGate& gate);
     bool numberTaken(const JournalSlip& slip, const QString& number);
 
     db::Session& m_session;

@@ -1,10 +1,14 @@
 #include "journal/SlipSender.h"
 
+#include "journal/JournalWriter.h"
+
 #include "db/Session.h"
 
 #include <QDateTime>
 
 #include <cerrno>
+#include <deque>
+#include <memory>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +20,8 @@ namespace {
 // A posting that began longer ago than this is not waited for: its owner is
 // gone (or its process id was reused).
 constexpr qint64 kLiveAttemptSeconds = 120;
+// Slips read from the journal at a time, the next ones read while these post.
+constexpr int kBatch = 10;
 } // namespace
 
 SlipSender::SlipSender(Session& session, SaleJournal& journal, const QString& store)
@@ -54,99 +60,162 @@ SlipSender::Pass SlipSender::sendPending(const SlipDone& done)
         pass.end = End::Offline;
         return pass;
     }
-    // The slip stored last, whose mark goes into the journal with the start
-    // of the next one: one journal transaction per slip.
-    JournalSlip stored;
-    SlipPoster::Result storedResult;
-    bool haveStored = false;
-    auto told = [&]() {
-        if (haveStored && done)
-            done(stored, storedResult);
-        haveStored = false;
+    // The journal's work of the pass runs on the journal's writer thread, one
+    // slip ahead of the server's: while slip k posts, the writer marks k-1
+    // posted and claims k+1 (marks it sending) in one transaction, and reads
+    // the next slips. A slip is always claimed before its posting begins, and
+    // marked only after the server's answer.
+    struct Entry
+    {
+        JournalSlip slip;
+        std::shared_ptr<JournalWrite> claim; // the write that marks it sending, once queued
     };
-    auto flushMark = [&]() {
-        if (!haveStored)
-            return true;
-        QString e;
-        if (!m_journal.markPosted(stored.key, storedResult.number, &e)) {
-            pass.error = e;
-            haveStored = false;
-            return false;
+    struct Outcome
+    {
+        std::shared_ptr<JournalWrite> mark;
+        JournalSlip slip;
+        SlipPoster::Result result;
+    };
+    std::deque<Entry> window;    // slips read and not yet posted, oldest first
+    std::deque<Outcome> marking; // slips posted whose marks may not be written yet
+    std::shared_ptr<JournalWrite> read;
+    std::shared_ptr<QList<JournalSlip>> readSlips;
+    qint64 lastSeq = 0;
+    bool exhausted = false;
+    bool markFailed = false;
+
+    auto queueRead = [&] {
+        readSlips = std::make_shared<QList<JournalSlip>>();
+        read = m_journal.inBackground(
+            [slips = readSlips, store = m_store, after = lastSeq](SaleJournal& j, QString* e) {
+                bool ok = false;
+                *slips = j.pending(store, kBatch, &ok, after);
+                if (!ok)
+                    *e = j.lastError();
+                return ok;
+            });
+    };
+    // The window holds at least `n` slips unless none are left; the next
+    // slips are read ahead while the window runs low.
+    auto fill = [&](size_t n) {
+        while (window.size() < n && !exhausted) {
+            if (!read)
+                queueRead();
+            QString e;
+            const bool ok = m_journal.wait(read, &e);
+            read.reset();
+            if (!ok) {
+                pass.error = e;
+                return false;
+            }
+            exhausted = readSlips->isEmpty();
+            for (JournalSlip& slip : *readSlips) {
+                lastSeq = slip.seq;
+                window.push_back({std::move(slip), nullptr});
+            }
         }
-        told();
+        if (!read && !exhausted && window.size() < static_cast<size_t>(kBatch))
+            queueRead();
         return true;
     };
-    for (;;) {
-        // The batch is read with the last slip's mark written.
-        if (!flushMark()) {
-            pass.end = End::JournalFailed;
-            return pass;
-        }
-        bool ok = false;
-        const QList<JournalSlip> batch = m_journal.pending(m_store, 50, &ok);
-        if (!ok) {
-            pass.end = End::JournalFailed;
-            pass.error = m_journal.lastError();
-            return pass;
-        }
-        if (batch.isEmpty())
-            break;
-        for (const JournalSlip& slip : batch) {
-            if (heldElsewhere(slip)) {
-                // Later slips wait too: they must not reach the server before it.
-                flushMark();
-                pass.end = End::Blocked;
-                return pass;
-            }
+    // Tells the caller of the slips whose marks are written (all: waits for them).
+    auto tell = [&](bool all) {
+        while (!marking.empty() && (all || m_journal.isDone(marking.front().mark))) {
+            const Outcome o = std::move(marking.front());
+            marking.pop_front();
             QString e;
-            const bool marked =
-                haveStored ? m_journal.markPostedAndSending(stored.key, storedResult.number, slip.key, &e)
-                           : m_journal.markSending(slip.key, &e);
-            if (!marked) {
-                pass.end = End::JournalFailed;
+            if (!m_journal.wait(o.mark, &e)) {
+                markFailed = true;
                 pass.error = e;
-                return pass;
-            }
-            told();
-            const bool interrupted = slip.state == SlipState::Sending;
-            const SlipPoster::Result r = m_poster.post(slip, QString(), interrupted);
-            if (r.stored()) {
-                ++pass.posted;
-                stored = slip;
-                storedResult = r;
-                haveStored = true;
                 continue;
             }
-            if (r.outcome == SlipPoster::Outcome::Refused) {
-                ++pass.refused;
-                if (!m_journal.markRefused(slip.key, r.error.simplified(), &e)) {
-                    pass.end = End::JournalFailed;
-                    pass.error = e;
-                    return pass;
-                }
-                if (done)
-                    done(slip, r);
-                continue;
-            }
+            if (done)
+                done(o.slip, o.result);
+        }
+    };
+    auto claim = [&](Entry& entry) {
+        entry.claim = m_journal.inBackground(
+            [key = entry.slip.key](SaleJournal& j, QString* e) { return j.markSending(key, e); });
+    };
+    auto finish = [&](End end) {
+        // Slips claimed ahead and not posted are as they were read again.
+        for (const Entry& entry : window)
+            if (entry.claim)
+                m_journal.inBackground(
+                    [key = entry.slip.key, state = entry.slip.state](SaleJournal& j, QString* e) {
+                        return j.markAttemptEnded(key, state, e);
+                    });
+        m_journal.settle();
+        tell(true);
+        pass.end = markFailed ? End::JournalFailed : end;
+        return pass;
+    };
+
+    if (!fill(2))
+        return finish(End::JournalFailed);
+    if (window.empty())
+        return finish(End::Done);
+    if (heldElsewhere(window[0].slip))
+        return finish(End::Blocked);
+    claim(window[0]);
+    for (;;) {
+        Entry current = std::move(window.front());
+        window.pop_front();
+        // The one after is claimed while this one posts (when no other poster holds it).
+        if (!window.empty() && !window.front().claim && !heldElsewhere(window.front().slip))
+            claim(window.front());
+        QString e;
+        if (!m_journal.wait(current.claim, &e)) {
+            pass.error = e;
+            return finish(End::JournalFailed);
+        }
+        tell(false);
+        const bool interrupted = current.slip.state == SlipState::Sending;
+        const SlipPoster::Result r = m_poster.post(current.slip, QString(), interrupted);
+        if (!fill(2))
+            return finish(End::JournalFailed);
+        // The slip after the next one is claimed with this one's mark.
+        Entry* ahead =
+            window.size() > 1 && !window[1].claim && !heldElsewhere(window[1].slip) ? &window[1] : nullptr;
+        const QString aheadKey = ahead ? ahead->slip.key : QString();
+        const QString key = current.slip.key;
+        std::shared_ptr<JournalWrite> mark;
+        if (r.stored()) {
+            ++pass.posted;
+            mark = m_journal.inBackground([key, number = r.number, aheadKey](SaleJournal& j, QString* err) {
+                return j.markPostedAndSending(key, number, aheadKey, err);
+            });
+        } else if (r.outcome == SlipPoster::Outcome::Refused) {
+            ++pass.refused;
+            mark = m_journal.inBackground([key, text = r.error.simplified(), aheadKey](SaleJournal& j,
+                                                                                       QString* err) {
+                return j.markRefused(key, text, err) && (aheadKey.isEmpty() || j.markSending(aheadKey, err));
+            });
+        } else {
             // Nothing reached the server, or the commit's reply was lost: the
             // next attempt asks by key first in the second case.
-            m_journal.markAttemptEnded(
-                slip.key,
-                r.outcome == SlipPoster::Outcome::Ambiguous ? SlipState::Sending : SlipState::Unsent, &e);
+            const SlipState ended =
+                r.outcome == SlipPoster::Outcome::Ambiguous ? SlipState::Sending : SlipState::Unsent;
+            marking.push_back({m_journal.inBackground([key, ended](SaleJournal& j, QString* err) {
+                                   return j.markAttemptEnded(key, ended, err);
+                               }),
+                               current.slip, r});
             m_session.rollback();
-            pass.end = End::Offline;
             pass.error = r.error;
-            if (done)
-                done(slip, r);
-            return pass;
+            return finish(End::Offline);
+        }
+        if (ahead)
+            ahead->claim = mark;
+        marking.push_back({mark, current.slip, r});
+        if (window.empty())
+            return finish(End::Done);
+        // Not claimed ahead: another poster held it when it was looked at.
+        if (!window.front().claim) {
+            if (heldElsewhere(window.front().slip))
+                return finish(End::Blocked);
+            claim(window.front());
         }
     }
-    if (!flushMark()) {
-        pass.end = End::JournalFailed;
-        return pass;
-    }
-    pass.end = End::Done;
-    return pass;
 }
 
 } // namespace pos::journal

@@ -18,6 +18,13 @@ namespace pos::journal {
 // last attempt. A slip the server refuses for a reason other than the
 // connection is marked refused with the server's text and the next one goes
 // on; a lost connection ends the pass.
+//
+// The journal's side of a pass runs on the journal's writer thread, one slip
+// ahead of the server's: while a slip posts, the writer marks the one before
+// it posted and claims the one after it (marks it sending) in one
+// transaction, and reads the next slips. A slip is claimed before its posting
+// begins; one claimed ahead that a pass ends before is set back as it was.
+// The callback for a slip runs once its mark is written.
 class SlipSender
 {
 public:

@@ -12,11 +12,13 @@ class SaleJournal;
 namespace pos::sales {
 
 // F10 with the counter's journal, without a display: the slip is taken into
-// the journal first (its lines on disk in one transaction), then posted on
-// the program's session while the server is in reach and no older slip of
-// the store waits for the sender. A slip the connection loses stays in the
-// journal for the sender and counts as taken; a slip the server refuses on
-// this attempt is withdrawn from the journal, the clerk is told
+// the journal (its lines on disk in one transaction, on the journal's writer
+// thread) and, while the server is in reach and no older slip of the store
+// waits for the sender, begun and inserted at the server on the program's
+// session meanwhile; the server's COMMIT is sent once the journal's commit
+// returned, and a slip the journal could not take is rolled back there. A slip the connection loses stays in
+// the journal for the sender and counts as taken; a slip the server refuses on this attempt is withdrawn from
+// the journal, the clerk is told
 // (" 판매자료 입력중 오류.....") and it stays on screen for another try.
 class JournalPosting
 {
@@ -42,7 +44,8 @@ public:
     // contact, or past the journal's unsent slips of the store and day.
     QString nextNumber() const;
     const QString& serverNext() const { return m_serverNext; }
-    void setServerNext(const QString& number) { m_serverNext = number; }
+    // The server's next number, read again (the provisional one is then worked out anew).
+    void setServerNext(const QString& number);
     // The key of the last slip taken.
     const QString& lastKey() const { return m_lastKey; }
 
@@ -50,6 +53,10 @@ public:
     void setOpenError(const QString& text) { m_openError = text; }
 
 private:
+    // A slip was left to the sender under `provisional`.
+    void keptUnsent(const QString& provisional);
+    void refuseNotTaken(const QString& error);
+
     SalePosting& m_posting;
     db::Session& m_session;
     const app::SessionContext& m_context;
@@ -57,6 +64,8 @@ private:
     journal::SaleJournal* m_journal;
     journal::JournalState* m_state;
     QString m_serverNext;
+    // The next provisional number, once read from the journal (empty: not yet).
+    mutable QString m_provisional;
     QString m_lastKey;
     QString m_openError;
 };

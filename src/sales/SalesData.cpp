@@ -9,8 +9,6 @@
 #include "db/TableInserter.h"
 #include "db/WriteRecovery.h"
 
-#include <QHash>
-
 using namespace pos::db;
 using namespace pos::app;
 
@@ -161,6 +159,36 @@ QString SaleInsertSql(const QString& nowExpr)
         .arg(SaleInsertColumns().join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), nowExpr);
 }
 
+namespace {
+
+// The positions in SaleInsertColumns() of the columns a slip fills, looked up once.
+struct SaleColumnPositions
+{
+    int date, store, line, refund, input, category, type, delivery, deliveryType, rebuy, brand, style, colour,
+        sizePosition, size, tailorSize, receipt, rounding, vatKind, vatHandling, storeRate, middleRate, dc,
+        firstPrice, price, quantity, discount, unitActual, unitSupply, supply, vat, actual, middle,
+        deliveryDate, customer, workDate, clerk, key;
+};
+
+const SaleColumnPositions& Positions()
+{
+    static const SaleColumnPositions p = [] {
+        auto at = [](const char* column) { return journal::SaleColumn(QString::fromUtf8(column)); };
+        return SaleColumnPositions{
+            at("판매일자"),     at("매장코드"),     at("판매연번"),     at("작업구분"),     at("입력구분"),
+            at("판매구분"),     at("판매유형"),     at("배달구분"),     at("배달유형"),     at("재매입구분"),
+            at("브랜드"),       at("품번"),         at("색상"),         at("사이즈위치"),   at("사이즈"),
+            at("마춤사이즈"),   at("인수증구분"),   at("단수구분"),     at("부가세구분"),   at("부가세처리"),
+            at("매장수수료율"), at("중간수수료율"), at("할인율"),       at("최초판매단가"), at("현판매단가"),
+            at("판매수량"),     at("에누리"),       at("실판매단가"),   at("공급단가"),     at("공급금액"),
+            at("부가세"),       at("실판매금액"),   at("중간관리금액"), at("납기예정일"),   at("고객코드"),
+            at("처리일자"),     at("입력사번"),     at("전표키")};
+    }();
+    return p;
+}
+
+} // namespace
+
 journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& customerCode,
                                      const SessionContext& context, const QString& key)
 {
@@ -169,6 +197,10 @@ journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& custom
     out.store = context.StoreCode;
     out.date = context.WorkDate;
     const int columnCount = static_cast<int>(SaleInsertColumns().size());
+    const SaleColumnPositions& at = Positions();
+    const QString customer = customerCode.trimmed();
+    static const QString zero = QStringLiteral("0");
+    static const QString one = QStringLiteral("1");
     for (int row = 1; row < slip.rowCount(); ++row) {
         if (!slip.rowHasLine(row))
             continue;
@@ -176,7 +208,8 @@ journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& custom
         const Fixed4 a = num(SaleSlip::ActualAmount);
         const Fixed4 s = num(SaleSlip::SaleAmount);
         const Fixed4 q = num(SaleSlip::Quantity);
-        const bool discountGroup = slip.cell(row, SaleSlip::Category).left(1) == QLatin1String("1");
+        const QString category = slip.cell(row, SaleSlip::Category).left(1);
+        const bool discountGroup = category == QLatin1String("1");
         const Fixed4 rs = num(discountGroup ? SaleSlip::DiscountStoreRate : SaleSlip::NormalStoreRate);
         const Fixed4 rm = num(discountGroup ? SaleSlip::DiscountMiddleRate : SaleSlip::NormalMiddleRate);
         const SaleLineFigures f =
@@ -185,55 +218,49 @@ journal::JournalSlip MakeJournalSlip(const SaleSlip& slip, const QString& custom
         const bool tailored = saleType == QLatin1String("1");
 
         QStringList values(columnCount);
-        // Column names are literals: their positions are looked up once per literal.
-        thread_local QHash<const char*, int> positions;
-        auto at = [](const char* column) {
-            auto it = positions.constFind(column);
-            if (it == positions.constEnd())
-                it = positions.insert(column, journal::SaleColumn(QString::fromUtf8(column)));
-            return it.value();
-        };
-        auto text = [&](const char* column, const QString& value) { values[at(column)] = value; };
-        auto number = [&](const char* column, Fixed4 value) { values[at(column)] = value.toPlainString(); };
-        text("판매일자", context.WorkDate);
-        text("매장코드", context.StoreCode);
-        text("판매연번", no4(row));
-        text("작업구분", slip.isRefund(row) ? QStringLiteral("1") : QStringLiteral("0"));
-        text("입력구분", QStringLiteral("0"));
-        text("판매구분", slip.cell(row, SaleSlip::Category).left(1));
-        text("판매유형", saleType);
-        text("배달구분", QStringLiteral("0"));
-        text("배달유형", tailored ? slip.cell(row, SaleSlip::DeliveryType) : QString());
-        text("재매입구분", QStringLiteral("0"));
-        text("브랜드", slip.cell(row, SaleSlip::Brand));
-        text("품번", slip.cell(row, SaleSlip::Style));
-        text("색상", slip.cell(row, SaleSlip::Colour));
-        text("사이즈위치", slip.cell(row, SaleSlip::SizePosition));
-        text("사이즈", slip.cell(row, SaleSlip::Size));
-        text("마춤사이즈", tailored ? slip.cell(row, SaleSlip::TailorSize) : QString());
-        text("인수증구분", QStringLiteral("0"));
-        text("단수구분", context.tax.단수구분);
-        text("부가세구분", context.tax.부가세구분);
-        text("부가세처리", context.tax.부가세처리);
-        number("매장수수료율", rs);
-        number("중간수수료율", rm);
-        number("할인율", Fixed4::fromText(slip.cell(row, SaleSlip::Dc)));
-        number("최초판매단가", Fixed4::fromText(slip.cell(row, SaleSlip::LastFirstPrice)).roundedValue());
-        number("현판매단가", s / q);
-        number("판매수량", q);
-        number("에누리", s - a);
-        number("실판매단가", f.unitActualPrice);
-        number("공급단가", f.unitSupplyPrice);
-        number("공급금액", f.supplyAmount);
-        number("부가세", f.vat);
-        number("실판매금액", a);
-        number("중간관리금액", f.middleAmount);
-        text("납기예정일", tailored ? slip.cell(row, SaleSlip::DeliveryDate) : QString());
-        text("고객코드", customerCode.trimmed());
-        text("처리일자", context.WorkDate);
-        text("입력사번", context.StoreCode);
-        text("전표키", key);
-        out.rows.append(values);
+        values[at.date] = context.WorkDate;
+        values[at.store] = context.StoreCode;
+        values[at.line] = no4(row);
+        values[at.refund] = slip.isRefund(row) ? one : zero;
+        values[at.input] = zero;
+        values[at.category] = category;
+        values[at.type] = saleType;
+        values[at.delivery] = zero;
+        if (tailored)
+            values[at.deliveryType] = slip.cell(row, SaleSlip::DeliveryType);
+        values[at.rebuy] = zero;
+        values[at.brand] = slip.cell(row, SaleSlip::Brand);
+        values[at.style] = slip.cell(row, SaleSlip::Style);
+        values[at.colour] = slip.cell(row, SaleSlip::Colour);
+        values[at.sizePosition] = slip.cell(row, SaleSlip::SizePosition);
+        values[at.size] = slip.cell(row, SaleSlip::Size);
+        if (tailored)
+            values[at.tailorSize] = slip.cell(row, SaleSlip::TailorSize);
+        values[at.receipt] = zero;
+        values[at.rounding] = context.tax.단수구분;
+        values[at.vatKind] = context.tax.부가세구분;
+        values[at.vatHandling] = context.tax.부가세처리;
+        values[at.storeRate] = rs.toPlainString();
+        values[at.middleRate] = rm.toPlainString();
+        values[at.dc] = Fixed4::fromText(slip.cell(row, SaleSlip::Dc)).toPlainString();
+        values[at.firstPrice] =
+            Fixed4::fromText(slip.cell(row, SaleSlip::LastFirstPrice)).roundedValue().toPlainString();
+        values[at.price] = (s / q).toPlainString();
+        values[at.quantity] = q.toPlainString();
+        values[at.discount] = (s - a).toPlainString();
+        values[at.unitActual] = f.unitActualPrice.toPlainString();
+        values[at.unitSupply] = f.unitSupplyPrice.toPlainString();
+        values[at.supply] = f.supplyAmount.toPlainString();
+        values[at.vat] = f.vat.toPlainString();
+        values[at.actual] = a.toPlainString();
+        values[at.middle] = f.middleAmount.toPlainString();
+        if (tailored)
+            values[at.deliveryDate] = slip.cell(row, SaleSlip::DeliveryDate);
+        values[at.customer] = customer;
+        values[at.workDate] = context.WorkDate;
+        values[at.clerk] = context.StoreCode;
+        values[at.key] = key;
+        out.rows.append(std::move(values));
     }
     return out;
 }

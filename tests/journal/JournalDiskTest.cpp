@@ -14,8 +14,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace pos::db;
 using namespace pos::journal;
@@ -46,7 +51,8 @@ struct DiskCase
     DiskFault fault;
 };
 
-class JournalDisk : public SalesTest, public ::testing::WithParamInterface<DiskCase>
+// The sales screen on a journal of its own on a small tmpfs, online.
+class TmpfsJournal : public SalesTest
 {
 protected:
     void SetUp() override
@@ -96,13 +102,7 @@ protected:
             reopenJournalAfter({"-o", "remount,ro", m_mount});
             return;
         }
-        // Everything the tmpfs has left goes to one file.
-        QFile filler(QDir(m_mount).filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
+        fillDisk();
     }
     void mendDisk(DiskFault fault)
     {
@@ -142,12 +142,27 @@ protected:
         return out;
     }
 
+    // Everything the tmpfs has left goes to one file.
+    void fillDisk()
+    {
+        QFile filler(QDir(m_mount).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
     QTemporaryDir m_dir;
     QString m_mount;
     bool m_mounted = false;
     SaleJournal m_journal;
     std::unique_ptr<JournalState> m_state;
     std::unique_ptr<TPOS0000MForm> m_form;
+};
+
+class JournalDisk : public TmpfsJournal, public ::testing::WithParamInterface<DiskCase>
+{
 };
 
 TEST_P(JournalDisk, F10RefusesKeepsTheSlipOnScreenAndWritesNothing)
@@ -193,5 +208,143 @@ INSTANTIATE_TEST_SUITE_P(Disk, JournalDisk,
                          ::testing::Values(DiskCase{"JournalFileSystemReadOnly", DiskFault::ReadOnly},
                                            DiskCase{"DiskFull", DiskFault::Full}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- F10's server COMMIT waits for the journal's commit ---------------------------
+
+// Another connection holds the journal's write lock when F10 begins, so the
+// journal's commit of the slip waits; meanwhile the slip is begun and
+// inserted at the server. Then the journal is let go: as it is, or with its
+// disk filled first, so that its commit fails while the server's insert is in
+// flight.
+enum class LateJournal
+{
+    Commits,
+    DiskFullMeanwhile
+};
+struct LateCase
+{
+    const char* name;
+    LateJournal journal;
+};
+
+class JournalCommitLate : public TmpfsJournal, public ::testing::WithParamInterface<LateCase>
+{
+protected:
+    // Whether the counter's session has an open write transaction at the
+    // server, as another connection sees it: on PostgreSQL its backend idles
+    // in a transaction; on SQLite the file's write lock is taken.
+    static bool serverInTransaction(Session& probe, bool postgres, qint64 backend)
+    {
+        if (postgres) {
+            Statement st(probe, QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = :p"));
+            st.bindInt(QStringLiteral("p"), backend);
+            return st.open() && st.text(0) == QStringLiteral("idle in transaction");
+        }
+        QSqlQuery q(probe.database());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return true;
+        q.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+};
+
+TEST_P(JournalCommitLate, TheServerCommitsOnlyAfterTheJournalDid)
+{
+    const bool postgres = isPostgres();
+    qint64 backend = 0;
+    if (postgres) {
+        Statement pid(session(), QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(pid.open()) << pid.lastError().toStdString();
+        backend = pid.integer(0);
+    }
+    DbConfig probeConfig = storeConfig(QString());
+    if (!postgres)
+        probeConfig.options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=0");
+    const QString journalPath = m_journal.path();
+    const LateJournal late = GetParam().journal;
+    std::atomic<bool> locked{false};
+    std::atomic<bool> sawInFlight{false};
+    std::atomic<int> committedMeanwhile{-1};
+    std::thread holder([&] {
+        {
+            QSqlDatabase j = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            j.setDatabaseName(journalPath);
+            j.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QSqlQuery lock(j);
+            if (j.open() && lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                locked = true;
+                Session probe;
+                if (probe.connect(probeConfig)) {
+                    // The journal's writer waits up to its busy time-out (10 s).
+                    for (int i = 0; i < 300 && !sawInFlight; ++i) {
+                        if (serverInTransaction(probe, postgres, backend))
+                            sawInFlight = true;
+                        else
+                            QThread::msleep(20);
+                    }
+                    if (postgres) {
+                        Statement rows(probe, QStringLiteral("SELECT COUNT(*) FROM 영업판매"));
+                        committedMeanwhile = rows.open() ? static_cast<int>(rows.integer(0)) : -1;
+                    }
+                }
+                if (late == LateJournal::DiskFullMeanwhile)
+                    fillDisk();
+                lock.exec(QStringLiteral("ROLLBACK"));
+            }
+            lock = QSqlQuery();
+            j.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        locked = true;
+    });
+    while (!locked)
+        QThread::msleep(5);
+
+    auto* input = m_form->findChild<QLineEdit*>(QStringLiteral("inputBox"));
+    QTest::keyClicks(input, QStringLiteral("MJ24100110100"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClick(input, Qt::Key_F10);
+    holder.join();
+    EXPECT_TRUE(sawInFlight) << "the slip was begun and inserted at the server while the journal waited";
+    if (postgres) {
+        EXPECT_EQ(committedMeanwhile, 0) << "nothing committed at the server before the journal";
+    }
+
+    if (late == LateJournal::Commits) {
+        EXPECT_TRUE(messages().empty()) << messages().texts().join('|').toStdString();
+        EXPECT_EQ(m_form->slip().lineCount(), 0);
+        EXPECT_EQ(salesRows(), 1);
+        m_journal.settle();
+        bool ok = false;
+        const QList<JournalSlip> slips = m_journal.all(&ok);
+        ASSERT_EQ(slips.size(), 1);
+        EXPECT_EQ(slips[0].state, SlipState::Posted);
+        EXPECT_EQ(slips[0].posted, QStringLiteral("0001"));
+        return;
+    }
+    // The journal could not take it: rolled back at the server, nothing in
+    // the journal, the slip still on screen.
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages().last().text.contains(QStringLiteral("판매는 처리되지 않았습니다.")))
+        << messages().last().text.toStdString();
+    EXPECT_EQ(messages().last().caption, QStringLiteral("판매 저널 오류"));
+    EXPECT_EQ(m_form->slip().lineCount(), 1);
+    EXPECT_EQ(salesRows(), 0);
+    EXPECT_EQ(journalContents(), std::make_tuple(0, 0, QStringLiteral("0ok")));
+    EXPECT_TRUE(m_state->online());
+    // Room again: the same slip posts once.
+    ASSERT_TRUE(QFile::remove(QDir(m_mount).filePath(QStringLiteral("filler"))));
+    messages().clear();
+    QTest::keyClick(input, Qt::Key_F10);
+    EXPECT_TRUE(messages().empty()) << messages().texts().join('|').toStdString();
+    EXPECT_EQ(salesRows(), 1);
+    EXPECT_EQ(m_form->slip().lineCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Late, JournalCommitLate,
+    ::testing::Values(LateCase{"JournalCommitsWhileTheInsertWaits", LateJournal::Commits},
+                      LateCase{"JournalDiskFullWhileTheInsertIsInFlight", LateJournal::DiskFullMeanwhile}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

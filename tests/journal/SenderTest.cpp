@@ -194,6 +194,50 @@ TEST_F(JournalSending, AnInterruptedPostingIsAskedForByKeyAndNotPostedAgain)
     EXPECT_EQ(salesRows(), 2);
 }
 
+TEST_F(JournalSending, APassCutOffMidwayLeavesTheRestAsTheyWereAndTheNextPassSendsThemOnceInOrder)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the server ends the sender's connection (pg_terminate_backend)";
+    const JournalSlip a = take("MJ241001");
+    const JournalSlip b = take("MC241002");
+    const JournalSlip c = take("MJ241001");
+    // The server ends the connection at the second slip's insert, while the
+    // sender has already claimed the third one ahead.
+    execSql(QStringLiteral("CREATE SEQUENCE cut_second"));
+    execSql(
+        QStringLiteral("CREATE FUNCTION cut_second() RETURNS trigger SECURITY DEFINER AS $$ BEGIN "
+                       "IF nextval('cut_second') = 2 THEN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                       "END IF; RETURN NULL; END $$ LANGUAGE plpgsql"));
+    execSql(QStringLiteral("CREATE TRIGGER cut_second BEFORE INSERT ON 영업판매 FOR EACH STATEMENT "
+                           "EXECUTE FUNCTION cut_second()"));
+    Session sender(storeConfig(QStringLiteral("A1001")));
+    SlipSender s(sender, m_journal, QStringLiteral("A1001"));
+    QStringList told;
+    const SlipSender::Pass cut =
+        s.sendPending([&](const JournalSlip& slip, const SlipPoster::Result&) { told << slip.key; });
+    EXPECT_EQ(cut.end, SlipSender::End::Offline);
+    EXPECT_EQ(cut.posted, 1);
+    EXPECT_EQ(told, QStringList({a.key, b.key}));
+    EXPECT_EQ(load(a.key).state, SlipState::Posted);
+    // Nothing of the second reached the server; the third was never tried:
+    // both unsent, owned by nobody, so the next pass asks nothing first.
+    for (const JournalSlip& waiting : {b, c}) {
+        const JournalSlip back = load(waiting.key);
+        EXPECT_EQ(back.state, SlipState::Unsent) << waiting.key.toStdString();
+        EXPECT_EQ(back.ownerPid, 0) << waiting.key.toStdString();
+    }
+    EXPECT_EQ(salesRows(), 1);
+
+    const SlipSender::Pass again = s.sendPending();
+    EXPECT_EQ(again.end, SlipSender::End::Done);
+    EXPECT_EQ(again.posted, 2);
+    EXPECT_EQ(storedNumber(a.key), QStringLiteral("0001"));
+    EXPECT_EQ(storedNumber(b.key), QStringLiteral("0002"));
+    EXPECT_EQ(storedNumber(c.key), QStringLiteral("0003"));
+    EXPECT_EQ(salesRows(), 3);
+    EXPECT_EQ(m_journal.unsentCount(QStringLiteral("A1001")), 0);
+}
+
 TEST_F(JournalSending, OneSenderPerJournal)
 {
     JournalLock first;
