@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <memory>
 #include <random>
@@ -212,6 +213,9 @@ public:
         bool ok = true;
         if (++m_slipNo % 9999 == 0)
             clearRows(m_w, m_w.floorStore, m_w.floorDate);
+        // Every slip carries a key of its own, as the program's postings do
+        // (the server keeps one slip per key and line).
+        m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_w.session.database().transaction();
         const QStringList& names = m_shape.parameterNames();
         for (int row = 1; row <= 20; ++row) {
@@ -240,6 +244,8 @@ private:
             return QStringLiteral("%1").arg(row, 4, 10, QLatin1Char('0'));
         if (name == QStringLiteral("P_품번"))
             return m_slip.cell(row, SaleSlip::Style);
+        if (name == QStringLiteral("P_전표키"))
+            return m_key;
         return QStringLiteral("1");
     }
 
@@ -248,6 +254,7 @@ private:
     Statement m_shape;
     QSqlQuery m_insert;
     QSqlQuery m_next;
+    QString m_key;
     int m_slipNo = 0;
 };
 
