@@ -369,17 +369,8 @@ int main(int argc, char** argv)
 
     World world;
     g_world = &world;
-    const DbConfig cfg = BenchDatabase();
-    if (!world.session.connect(cfg)) {
-        std::fprintf(stderr, "%s\n", world.session.lastError().toUtf8().constData());
-        return 2;
-    }
-    if (world.session.isStoreLogin()) {
-        world.admin = std::make_unique<Session>();
-        if (!world.admin->connect(BenchAdminDatabase())) {
-            std::fprintf(stderr, "%s\n", world.admin->lastError().toUtf8().constData());
-            return 2;
-        }
+    ConnectBenchSessions(world.session, &world.admin);
+    if (world.admin) {
         world.store = world.session.loginStore();
     }
     // Statistics as a server that has been running has them (the data was
@@ -392,7 +383,7 @@ int main(int argc, char** argv)
     world.context.WorkDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     world.context.ClosingDate = QStringLiteral("20000101");
     world.context.tax = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")};
-    std::printf("database: %s; journal in %s\n", cfg.displayUrl().toUtf8().constData(),
+    std::printf("database: %s; journal in %s\n", BenchDatabase().displayUrl().toUtf8().constData(),
                 world.dir.path().toUtf8().constData());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

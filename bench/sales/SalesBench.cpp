@@ -368,17 +368,8 @@ int main(int argc, char** argv)
 
     World world;
     g_world = &world;
-    const DbConfig cfg = BenchDatabase();
-    if (!world.session.connect(cfg)) {
-        std::fprintf(stderr, "%s\n", world.session.lastError().toUtf8().constData());
-        return 2;
-    }
-    if (world.session.isStoreLogin()) {
-        world.admin = std::make_unique<Session>();
-        if (!world.admin->connect(BenchAdminDatabase())) {
-            std::fprintf(stderr, "%s\n", world.admin->lastError().toUtf8().constData());
-            return 2;
-        }
+    ConnectBenchSessions(world.session, &world.admin);
+    if (world.admin) {
         world.floorStore = world.postStore = world.session.loginStore();
         world.floorDate = QStringLiteral("20991230");
     }
@@ -392,7 +383,7 @@ int main(int argc, char** argv)
         qEnvironmentVariableIsSet("POS_BENCH_NO_TRACE") ? QString() : world.traceDir.path());
     world.form = std::make_unique<TPOS0000MForm>(world.session, world.context, world.messages, world.settings,
                                                  *world.trace);
-    std::printf("database: %s\n", cfg.displayUrl().toUtf8().constData());
+    std::printf("database: %s\n", BenchDatabase().displayUrl().toUtf8().constData());
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -360,11 +360,7 @@ int main(int argc, char** argv)
 
     World world;
     g_world = &world;
-    const DbConfig cfg = BenchDatabase();
-    if (!world.session.connect(cfg)) {
-        std::fprintf(stderr, "%s\n", world.session.lastError().toUtf8().constData());
-        return 2;
-    }
+    ConnectBenchSessions(world.session, nullptr);
     world.context.StoreCode = QStringLiteral("S0001");
     world.context.WorkDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     world.context.ClosingDate = QStringLiteral("20000101");
@@ -383,7 +379,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the benchmark needs at least %d products\n", kCountLines + 2000);
         return 2;
     }
-    std::printf("database: %s, %lld products\n", cfg.displayUrl().toUtf8().constData(),
+    std::printf("database: %s, %lld products\n", BenchDatabase().displayUrl().toUtf8().constData(),
                 static_cast<long long>(world.codes.size()));
 
     RatioReporter reporter;

@@ -89,6 +89,17 @@ DbConfig BenchAdminDatabase()
     return cfg;
 }
 
+void ConnectBenchSessions(Session& session, std::unique_ptr<Session>* admin)
+{
+    if (!session.connect(BenchDatabase()))
+        fail(session.lastError());
+    if (!admin || !session.isStoreLogin())
+        return;
+    *admin = std::make_unique<Session>();
+    if (!(*admin)->connect(BenchAdminDatabase()))
+        fail((*admin)->lastError());
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -32,6 +33,13 @@ pos::db::DbConfig BenchDatabase();
 // clean-up a store's login may not do: POS_BENCH_ADMIN_DB when set, otherwise
 // BenchDatabase().
 pos::db::DbConfig BenchAdminDatabase();
+namespace pos::db {
+class Session;
+}
+// Connects `session` to BenchDatabase() and, when that is a store's login,
+// `*admin` to BenchAdminDatabase(). Exits the program with the server's text
+// when a connection fails.
+void ConnectBenchSessions(pos::db::Session& session, std::unique_ptr<pos::db::Session>* admin);
 
 // Google Benchmark's arguments with this project's defaults added: five
 // repetitions reported as aggregates, unless the command line says otherwise.
