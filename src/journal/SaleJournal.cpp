@@ -50,6 +50,26 @@ QString no4(qint64 n)
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
+// A slip's row in kSlipColumns order, its values read by column position
+// through `text` and `integer`.
+template <class Text, class Integer> JournalSlip SlipFromColumns(Text text, Integer integer)
+{
+    JournalSlip s;
+    s.seq = integer(0);
+    s.key = text(1);
+    s.store = text(2);
+    s.date = text(3);
+    s.provisional = text(4);
+    s.posted = text(5);
+    ParseSlipState(text(6), &s.state);
+    s.takenAt = text(7);
+    s.refusal = text(8);
+    s.told = integer(9) != 0;
+    s.ownerPid = integer(10);
+    s.attemptedAt = text(11);
+    return s;
+}
+
 QMutex g_heldMutex;
 QSet<QString> g_held;
 
@@ -446,20 +466,7 @@ bool SaleJournal::withdraw(const QString& key, QString* error)
 
 JournalSlip SaleJournal::readSlip(const Statement& st) const
 {
-    JournalSlip s;
-    s.seq = st.integer(0);
-    s.key = st.text(1);
-    s.store = st.text(2);
-    s.date = st.text(3);
-    s.provisional = st.text(4);
-    s.posted = st.text(5);
-    ParseSlipState(st.text(6), &s.state);
-    s.takenAt = st.text(7);
-    s.refusal = st.text(8);
-    s.told = st.integer(9) != 0;
-    s.ownerPid = st.integer(10);
-    s.attemptedAt = st.text(11);
-    return s;
+    return SlipFromColumns([&](int c) { return st.text(c); }, [&](int c) { return st.integer(c); });
 }
 
 bool SaleJournal::readLines(JournalSlip* slip)
@@ -535,20 +542,8 @@ QList<JournalSlip> SaleJournal::pending(const QString& store, int limit, bool* o
         auto slip = bySeq.constFind(seq);
         if (slip == bySeq.cend()) {
             slip = bySeq.insert(seq, out.size());
-            JournalSlip s;
-            s.seq = seq;
-            s.key = q.value(1).toString();
-            s.store = q.value(2).toString();
-            s.date = q.value(3).toString();
-            s.provisional = q.value(4).toString();
-            s.posted = q.value(5).toString();
-            ParseSlipState(q.value(6).toString(), &s.state);
-            s.takenAt = q.value(7).toString();
-            s.refusal = q.value(8).toString();
-            s.told = q.value(9).toLongLong() != 0;
-            s.ownerPid = q.value(10).toLongLong();
-            s.attemptedAt = q.value(11).toString();
-            out.append(std::move(s));
+            out.append(SlipFromColumns([&](int c) { return q.value(c).toString(); },
+                                       [&](int c) { return q.value(c).toLongLong(); }));
         }
         // A slip without lines has NULL line columns (the key among them).
         if (q.isNull(slipColumnCount + keyColumn))

@@ -138,7 +138,6 @@ private:
     // The slip's row and lines, inside the caller's transaction.
     bool insertSlip(const JournalSlip& slip, QString* error);
     QSqlQuery* lineInsert(int rows, QString* error);
-    JournalWriter& writer();
 
     db::Session m_session;
     // The take's two inserts, prepared once per connection and bound by
