@@ -497,6 +497,36 @@ CREATE TABLE 영업창고일계 (
 );
 CREATE INDEX ix_warehouse_day ON 영업창고일계 (거래처코드, 발생일자, 품번);
 
+-- Head office's settings of the server itself (not of a store): how long a
+-- counter's journal may still send a slip after its day closed, how long a
+-- store's statement may run or block another's, the point rate of purchases.
+-- One row per setting; a missing row means the default the reader names.
+CREATE TABLE 본사설정 (
+    구분 VARCHAR(20) NOT NULL PRIMARY KEY,
+    설정값 VARCHAR(200),
+    설명 VARCHAR(100)
+);
+
+-- Who was shown, changed or deleted which customer's personal data, when and
+-- where: one row per customer, or per customer list (report id and how many
+-- customers). 기록키 is made where the access happened, so that a row a
+-- counter's journal sends twice is stored once.
+CREATE TABLE 고객접근기록 (
+    기록키 VARCHAR(36),
+    접근일시 TIMESTAMP NOT NULL,
+    매장코드 VARCHAR(10),
+    접속계정 VARCHAR(63),
+    사번 VARCHAR(20),
+    단말기 VARCHAR(64),
+    고객코드 VARCHAR(10),
+    보고서 VARCHAR(10),
+    고객수 NUMERIC(9, 0),
+    행위 VARCHAR(20)
+);
+CREATE UNIQUE INDEX ux_customer_access_key ON 고객접근기록 (기록키);
+CREATE INDEX ix_customer_access_time ON 고객접근기록 (접근일시);
+CREATE INDEX ix_customer_access_customer ON 고객접근기록 (고객코드, 접근일시);
+
 -- The stock status and its drill-downs look variants up by style (a prefix) across all holders,
 -- and one store's documents by style and colour.
 CREATE INDEX ix_store_year_style ON 영업매장년계 (발생년, 품번);
