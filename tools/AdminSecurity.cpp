@@ -39,8 +39,13 @@ int RunStoreLoginCommand(AdminContext& ctx)
 {
     const QString store = optionValue(ctx.args, QStringLiteral("--store")).trimmed();
     const QString file = optionValue(ctx.args, QStringLiteral("--password-file"));
-    if (store.isEmpty() || file.isEmpty()) {
-        ctx.err << "사용법: pos-admin store-login --db URL --store CODE --password-file FILE" << Qt::endl;
+    const QString limit = optionValue(ctx.args, QStringLiteral("--connections"),
+                                      QString::number(kDefaultStoreConnections));
+    bool number = false;
+    const int connections = limit.toInt(&number);
+    if (store.isEmpty() || file.isEmpty() || !number || connections < 1) {
+        ctx.err << "사용법: pos-admin store-login --db URL --store CODE --password-file FILE [--connections N]"
+                << " (N: 1 이상)" << Qt::endl;
         return 2;
     }
     QFile f(file);
@@ -53,7 +58,7 @@ int RunStoreLoginCommand(AdminContext& ctx)
         QString::fromUtf8(f.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     bool created = false;
     QString error;
-    if (!CreateStoreLogin(ctx.session, store, password, &created, &error)) {
+    if (!CreateStoreLogin(ctx.session, store, password, &created, &error, connections)) {
         ctx.err << "매장 계정을 만들지 못했습니다: " << error.simplified() << Qt::endl;
         return 1;
     }

@@ -26,6 +26,7 @@ int RunReportCommand(AdminContext& ctx);                                        
 int RunUpgradeCommand(AdminContext& ctx);                                           // AdminSecurity.cpp
 int RunSecureCommand(AdminContext& ctx);                                            // AdminSecurity.cpp
 int RunStoreLoginCommand(AdminContext& ctx);                                        // AdminSecurity.cpp
+int RunGuardCommand(AdminContext& ctx);                                             // AdminGuard.cpp
 int RunJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err); // AdminJournal.cpp
 namespace pos::update {                                                             // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -68,9 +69,13 @@ const char* kUsage =
     "  init      --db URL [--force]        스키마를 만듭니다\n"
     "  upgrade   --db URL                  예전 데이터베이스에 없는 테이블, 열, 함수를 더합니다\n"
     "  secure    --db URL                  PostgreSQL: 역할, 권한, 행 단위 보안을 설정합니다\n"
-    "  store-login --db URL --store CODE --password-file FILE\n"
+    "  store-login --db URL --store CODE --password-file FILE [--connections N]\n"
     "                                      PostgreSQL: 매장 계정 store_<code> 를 만들거나 비밀번호를 "
     "바꿉니다\n"
+    "                                      (동시 접속 N 개까지, 기본 8)\n"
+    "  guard     --db URL [--interval S] [--once]\n"
+    "                                      PostgreSQL: 오래 실행되는 매장 문장을 취소하고 다른 세션을\n"
+    "                                      막는 매장 세션을 끝내는 감시를 계속 실행합니다\n"
     "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
     "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
     "                                      벤치마크용 대량 자료를 만듭니다\n"
@@ -236,12 +241,13 @@ int main(int argc, char** argv)
         {QStringLiteral("upgrade"), RunUpgradeCommand},
         {QStringLiteral("secure"), RunSecureCommand},
         {QStringLiteral("store-login"), RunStoreLoginCommand},
+        {QStringLiteral("guard"), RunGuardCommand},
         {QStringLiteral("encrypt-residents"), pos::customers::RunEncryptResidentsCommand},
     };
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {
         err << "알 수 없는 명령입니다: " << args[0]
-            << " (init, demo, generate, report, upgrade, secure, store-login)" << Qt::endl;
+            << " (init, demo, generate, report, upgrade, secure, store-login, guard)" << Qt::endl;
         return 2;
     }
     const QStringList rest = args.mid(1);

@@ -286,14 +286,44 @@ bool LockStore(Session& session, const QString& scope, const QString& store, QSt
 {
     const bool postgres = isPostgres(session);
     Statement lock(session, postgres
-                                ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:p_Key, 0))")
+                                ? QStringLiteral("SELECT pos_lock_store(:p_Scope, :p_Key)")
                                 : QStringLiteral("UPDATE 공통거래처마스터 SET 거래처약명 = 거래처약명 "
                                                  "WHERE 거래처구분 IN ('M', 'M ') AND 거래처코드 = :p_Key"));
-    lock.bindText(QStringLiteral("p_Key"), postgres ? scope + QLatin1Char(':') + store : store);
+    if (postgres)
+        lock.bindText(QStringLiteral("p_Scope"), scope);
+    lock.bindText(QStringLiteral("p_Key"), store);
     const bool ok = postgres ? lock.open() : lock.exec();
     if (!ok)
         *error = lock.lastError();
     return ok;
+}
+
+bool OfficeSetting(Session& session, const QString& kind, int fallback, int* value, QString* error)
+{
+    Statement st(session, QStringLiteral("SELECT 설정값 FROM 본사설정 WHERE 구분 = :p_Kind"));
+    st.bindText(QStringLiteral("p_Kind"), kind);
+    if (!st.open()) {
+        *error = st.lastError();
+        return false;
+    }
+    bool number = false;
+    const int stored = st.eof() ? 0 : st.text(0).trimmed().toInt(&number);
+    *value = number && stored >= 0 ? stored : fallback;
+    return true;
+}
+
+bool MapStoreLogin(Session& session, const QString& storeCode, QString* error)
+{
+    if (!isPostgres(session))
+        return true;
+    Statement map(session, QStringLiteral("INSERT INTO 매장계정 (로그인, 매장코드) VALUES (:p_Login, :p_Store) "
+                                          "ON CONFLICT (로그인) DO UPDATE SET 매장코드 = EXCLUDED.매장코드"));
+    map.bindText(QStringLiteral("p_Login"), StoreLoginName(storeCode));
+    map.bindText(QStringLiteral("p_Store"), storeCode);
+    if (map.exec())
+        return true;
+    *error = map.lastError();
+    return false;
 }
 
 QString StoreLoginName(const QString& storeCode)
@@ -326,7 +356,7 @@ QString ScramVerifier(const QString& password)
 }
 
 bool CreateStoreLogin(Session& session, const QString& storeCode, const QString& password, bool* created,
-                      QString* error)
+                      QString* error, int connections)
 {
     *created = false;
     if (!isPostgres(session)) {
@@ -342,6 +372,10 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
     }
     if (password.isEmpty()) {
         *error = QStringLiteral("비밀번호가 비어 있습니다.");
+        return false;
+    }
+    if (connections < -1) {
+        *error = QStringLiteral("동시 접속 수는 0 이상이어야 합니다 (제한 없음은 -1): %1").arg(connections);
         return false;
     }
     Statement store(session, QStringLiteral("SELECT COUNT(*) FROM 공통거래처마스터 "
@@ -377,18 +411,28 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
             *e = QStringLiteral("pos_store 역할이 없습니다. 먼저 pos-admin secure 를 실행하십시오.");
             return false;
         }
-        // The role name is checked above and the verifier holds only
-        // Base64, digits, '$' and ':'; a role statement takes no bound
-        // parameters.
+        // A statement of a store that runs past head office's limit is
+        // cancelled at once by the server (and by pos-admin guard, should
+        // the login lift its own timeout); JIT compiling costs the counter's
+        // short statements more than it saves.
+        int seconds = 0;
+        if (!OfficeSetting(session, QStringLiteral("문장제한초"), kDefaultStatementSeconds, &seconds, e))
+            return false;
+        // The role name is checked above, the verifier holds only Base64,
+        // digits, '$' and ':', and the numbers are numbers; a role statement
+        // takes no bound parameters.
         const QString attributes = QStringLiteral("LOGIN NOSUPERUSER NOBYPASSRLS NOCREATEDB NOCREATEROLE "
-                                                  "NOREPLICATION INHERIT PASSWORD '%1'")
+                                                  "NOREPLICATION INHERIT CONNECTION LIMIT %1 PASSWORD '%2'")
+                                       .arg(connections)
                                        .arg(ScramVerifier(password));
-        return execAll(
-            session,
-            {QStringLiteral("%1 ROLE %2 %3")
-                 .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
-             QStringLiteral("GRANT pos_store TO %1").arg(role)},
-            e);
+        return execAll(session,
+                       {QStringLiteral("%1 ROLE %2 %3")
+                            .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
+                        QStringLiteral("GRANT pos_store TO %1").arg(role),
+                        QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'").arg(role).arg(seconds),
+                        QStringLiteral("ALTER ROLE %1 SET jit = off").arg(role)},
+                       e) &&
+               MapStoreLogin(session, storeCode, e);
     };
     bool done = session.runInTransaction(makeOrAlter, error);
     // Roles belong to the whole server while the lock above is the database's:

@@ -192,7 +192,7 @@ QString Session::loginStore(bool* known)
             // Read outside any transaction of the caller's: a failure here
             // must not spoil one.
             QSqlQuery q(database());
-            if (!m_inTransaction && q.exec(QStringLiteral("SELECT pos_login_store()")) && q.next()) {
+            if (!m_inTransaction && q.exec(QStringLiteral("SELECT pos_current_store()")) && q.next()) {
                 m_loginStore = q.value(0).toString();
                 m_loginKnown = true;
             }

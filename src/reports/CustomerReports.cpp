@@ -83,14 +83,15 @@ QString CustomerPurchasesReport::sql(const QString& column)
 {
     return QStringLiteral(
                "SELECT P.고객번호, COUNT(*) AS 건수, SUM(P.구매수량) AS 수량, SUM(P.구매금액) AS 금액,\n"
-               "       C.성명, C.자택전화번호 AS 자택, C.직장전화번호 AS 직장\n"
-               "  FROM 공통고객연락처 C\n"
-               "  JOIN 고객포인트 P ON C.고객코드 = P.고객번호\n"
+               "       (SELECT C.성명 FROM 공통고객연락처 C WHERE C.고객코드 = P.고객번호) AS 성명,\n"
+               "       (SELECT C.자택전화번호 FROM 공통고객연락처 C WHERE C.고객코드 = P.고객번호) AS 자택,\n"
+               "       (SELECT C.직장전화번호 FROM 공통고객연락처 C WHERE C.고객코드 = P.고객번호) AS 직장\n"
+               "  FROM 고객포인트 P\n"
                " WHERE P.고객번호 > ' '\n"
                "   AND P.구매일자 BETWEEN :p_From일자 AND :p_To일자\n"
                "   AND P.구매구분 = '0'\n"
                "   AND P.구매매장 = :p_Maejang\n"
-               " GROUP BY P.고객번호, C.성명, C.자택전화번호, C.직장전화번호\n"
+               " GROUP BY P.고객번호\n"
                " ORDER BY %1 DESC, P.고객번호")
         .arg(column);
 }

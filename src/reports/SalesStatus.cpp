@@ -197,13 +197,13 @@ QString DailySalesReport::detailSql()
                " GROUP BY 품번, 색상, 사이즈, 작업구분, 판매구분, 할인율\n"
                "UNION ALL\n"
                "SELECT %5, %6, s.판매구분, s.할인율, %7,\n"
-               "       s.고객코드, c.성명\n"
+               "       s.고객코드, (SELECT c.성명 FROM 공통고객연락처 c WHERE c.고객코드 = s.고객코드) AS 고객명\n"
                "  FROM 영업판매 s\n"
-               "  JOIN 공통고객연락처 c ON c.고객코드 = s.고객코드\n"
                " WHERE s.판매일자 = :p_일자\n"
                "   AND s.매장코드 = :p_매장코드\n"
                "   AND %8\n"
-               " GROUP BY s.품번, s.색상, s.사이즈, s.작업구분, s.판매구분, s.할인율, s.고객코드, c.성명\n"
+               "   AND s.고객코드 IS NOT NULL\n"
+               " GROUP BY s.품번, s.색상, s.사이즈, s.작업구분, s.판매구분, s.할인율, s.고객코드\n"
                " ORDER BY 1, 2, 3, 4, 9")
         .arg(product.arg(noPrefix), kind.arg(noPrefix), signedSums(), keysFilled(), product.arg(s),
              kind.arg(s), signedSums(s), keysFilled(s));

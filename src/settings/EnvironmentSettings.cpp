@@ -74,24 +74,30 @@ EnvironmentSettings::Result EnvironmentSettings::save(const QString& store, cons
         }
     }
 
+    // Each kind the screen edits is written again; head office's rows (such
+    // as '11', without which transfers out cannot open) and the password stay.
+    // A kind the store has is updated in place, a missing one inserted: the
+    // store needs no right to delete settings rows, which every sign-on reads.
     const QList<SettingRow>& rows = EditedSettingRows();
-    QStringList codes;
-    for (int i = 0; i < rows.size(); ++i)
-        codes << QStringLiteral(":p_구분%1").arg(i);
-    // Only the codes written again are deleted: head office's rows (such as
-    // '11', without which transfers out cannot open) and the password stay.
-    Statement remove(m_session,
-                     QStringLiteral("DELETE FROM 환경설정 WHERE 매장코드 = :p_매장코드 AND 구분 IN (%1)")
-                         .arg(codes.join(QStringLiteral(", "))));
-    remove.bindText(QStringLiteral("p_매장코드"), store);
-    for (int i = 0; i < rows.size(); ++i)
-        remove.bindText(QStringLiteral("p_구분%1").arg(i), rows[i].code);
+    Statement update(m_session, QStringLiteral("UPDATE 환경설정 SET 설정값1 = :p_설정값1, 설정명 = :p_설정명 "
+                                               "WHERE 매장코드 = :p_매장코드 AND 구분 = :p_구분"));
     MultiRowInserter insert(m_session, QStringLiteral("환경설정"),
                             {QStringLiteral("매장코드"), QStringLiteral("구분"), QStringLiteral("설정값1"),
                              QStringLiteral("설정명")});
-    for (const SettingRow& row : rows)
-        insert.add({store, row.code, values.value(row.code), row.label});
-    if (!m_session.begin() || !remove.exec() || !insert.flush() || !m_session.commit()) {
+    auto write = [&]() {
+        for (const SettingRow& row : rows) {
+            update.bindText(QStringLiteral("p_설정값1"), values.value(row.code));
+            update.bindText(QStringLiteral("p_설정명"), row.label);
+            update.bindText(QStringLiteral("p_매장코드"), store);
+            update.bindText(QStringLiteral("p_구분"), row.code);
+            if (!update.exec())
+                return false;
+            if (update.rowsAffected() == 0)
+                insert.add({store, row.code, values.value(row.code), row.label});
+        }
+        return insert.flush();
+    };
+    if (!m_session.begin() || !write() || !m_session.commit()) {
         RecoverFromWriteError(m_session, m_messages, kSaveCancelled);
         return Result::Failed;
     }

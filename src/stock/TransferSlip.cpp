@@ -455,18 +455,21 @@ bool TransferSlipStore::checkReceivers(const QString& receiver, const QList<Tran
 bool TransferSlipStore::deleteOpenRows(const QString& date, const QString& number, const QString* receiver)
 {
     // Received rows belong to the receiving store now and are never removed
-    // here; a receipt registered while this runs keeps its rows.
-    Statement st(
-        m_services.session,
-        QStringLiteral("DELETE FROM 영업수평이동 WHERE 발생일자 = :p_Date AND 반출매장코드 = :p_Code "
-                       "AND 반출번호 = :p_No AND COALESCE(인수증구분, '0') <> '1'%1")
-            .arg(receiver ? QStringLiteral(" AND 반입매장코드 = :p_Code2") : QString()));
+    // here; a receipt registered while this runs keeps its rows. On the
+    // server a store removes its lines through a function of the server's:
+    // it holds no DELETE on the table every store shares.
+    const bool server = m_services.session.dialect().kind() == Dialect::Kind::PostgreSQL;
+    Statement st(m_services.session,
+                 server ? QStringLiteral("SELECT pos_delete_transfer(:p_Code, :p_Date, :p_No, :p_Code2)")
+                        : QStringLiteral("DELETE FROM 영업수평이동 WHERE 발생일자 = :p_Date AND 반출매장코드 = :p_Code "
+                                         "AND 반출번호 = :p_No AND COALESCE(인수증구분, '0') <> '1'%1")
+                              .arg(receiver ? QStringLiteral(" AND 반입매장코드 = :p_Code2") : QString()));
     st.bindText(QStringLiteral("p_Date"), date);
     st.bindText(QStringLiteral("p_Code"), m_services.context.StoreCode);
     st.bindText(QStringLiteral("p_No"), number);
-    if (receiver)
-        st.bindText(QStringLiteral("p_Code2"), *receiver);
-    return st.exec();
+    if (receiver || server)
+        st.bindText(QStringLiteral("p_Code2"), receiver ? *receiver : QString());
+    return server ? st.open() : st.exec();
 }
 
 bool TransferSlipStore::receivedRows(const QString& date, const QString& number, int* count)

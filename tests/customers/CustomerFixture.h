@@ -46,7 +46,12 @@ protected:
         QList<pos::db::SqlValue> v = {code, name, store};
         c << columns;
         v << values;
-        insertRow(QStringLiteral("공통고객정보"), c, v);
+        // A resident number given here is one kept from before (in clear, as
+        // older counters stored it): written past the server's constraint.
+        if (c.contains(QStringLiteral("주민등록번호")))
+            insertLegacyRow(QStringLiteral("공통고객정보"), c, v);
+        else
+            insertRow(QStringLiteral("공통고객정보"), c, v);
     }
 
     // Types text key by key; Hangul arrives as the text of a key event, as

@@ -283,8 +283,9 @@ protected:
         execSql(QStringLiteral("DROP TABLE 영업판매"));
         execSql(QStringLiteral(
             "CREATE TABLE 영업판매 (판매일자 VARCHAR(8) NOT NULL, 매장코드 VARCHAR(10) NOT NULL, "
-            "판매번호 VARCHAR(4) NOT NULL, 판매연번 VARCHAR(4) NOT NULL, 고객코드 VARCHAR(10), "
-            "품번 VARCHAR(20), 색상 VARCHAR(10))"));
+            "판매번호 VARCHAR(4) NOT NULL, 판매연번 VARCHAR(4) NOT NULL, 작업구분 VARCHAR(1), "
+            "고객코드 VARCHAR(10), 품번 VARCHAR(20), 색상 VARCHAR(10), 판매수량 NUMERIC(18, 4), "
+            "실판매금액 NUMERIC(18, 4))"));
         execSql(QStringLiteral("INSERT INTO 영업판매 (판매일자, 매장코드, 판매번호, 판매연번) "
                                "VALUES ('20261201', 'A1001', '0001', '0001')"));
         addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"));

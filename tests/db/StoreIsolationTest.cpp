@@ -13,6 +13,9 @@ using namespace pos::db;
 
 namespace {
 
+// A resident number as the cipher stores it (the server accepts nothing else).
+const QString kSealed = QStringLiteral("enc1:") + QString(64, QLatin1Char('Q'));
+
 struct AttackCase
 {
     const char* name;
@@ -41,7 +44,7 @@ protected:
         insertRow("환경설정", {"매장코드", "구분", "설정값1"}, {"A1002", "PS", "$argon2id$secret"});
         insertRow("환경설정", {"매장코드", "구분", "설정값1"}, {"A1001", "PS", "$argon2id$own"});
         insertRow("공통고객정보", {"고객코드", "성명", "주민등록번호", "주거래처매장", "생년월일"},
-                  {"A1002-0001", "박서준", "enc1:xyz", "A1002", "19800101"});
+                  {"A1002-0001", "박서준", kSealed, "A1002", "19800101"});
         insertRow("영업판매", {"판매일자", "매장코드", "판매번호", "판매연번", "품번", "실판매금액"},
                   {"20261215", "A1002", "0001", "0001", "MJ241001", 10000});
         insertRow(
@@ -124,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"RedirectATransferToItself",
                    "UPDATE 영업수평이동 SET 반입매장코드 = 'A1001' WHERE 반입매장코드 = 'A1003'", true},
         AttackCase{"DeleteAnotherStoresTransfer", "DELETE FROM 영업수평이동 WHERE 반출매장코드 = 'A1002'",
-                   false},
+                   true},
         AttackCase{
             "SendATransferInAnotherStoresName",
             "INSERT INTO 영업수평이동 (발생일자, 반출매장코드, 반입매장코드, 반출번호, 반출연번, 반입번호, "

@@ -72,7 +72,8 @@ protected:
                   const char* mailTo, const char* birth, const char* wedding)
     {
         const QString c = QString::fromUtf8(code);
-        insertRow(QStringLiteral("공통고객정보"),
+        // A number kept in clear from before, which no list may show.
+        insertLegacyRow(QStringLiteral("공통고객정보"),
                   {"고객코드", "성명", "주거래처매장", "주민등록번호", "자택전화번호", "직장전화번호",
                    "DM발송지", "생년월일", "결혼일자", "자택우편번호", "자택주소1", "자택주소2",
                    "직장우편번호", "직장주소1", "직장주소2"},

@@ -384,24 +384,25 @@ protected:
             GTEST_SKIP() << "two counters writing at once need a database server";
     }
 
-    // Holds every writer of the transfer table back until release().
+    // Holds every writer of the transfer table back until release(). Head
+    // office's session does: a store cannot lock the table every store shares.
     void hold()
     {
-        ASSERT_TRUE(session().begin());
-        Statement lock(session(), "LOCK TABLE 영업수평이동 IN EXCLUSIVE MODE");
+        ASSERT_TRUE(adminSession().begin());
+        Statement lock(adminSession(), "LOCK TABLE 영업수평이동 IN EXCLUSIVE MODE");
         ASSERT_TRUE(lock.exec()) << lock.lastError().toStdString();
     }
     // Waits until `n` statements wait for the lock, then lets them run.
     void release(int n)
     {
         for (int i = 0; i < 500; ++i) {
-            Statement st(session(), "SELECT COUNT(*) FROM pg_locks WHERE NOT granted");
+            Statement st(adminSession(), "SELECT COUNT(*) FROM pg_locks WHERE NOT granted");
             ASSERT_TRUE(st.open());
             if (st.integer(0) >= n)
                 break;
             QThread::msleep(10);
         }
-        ASSERT_TRUE(session().commit());
+        ASSERT_TRUE(adminSession().commit());
     }
 };
 

@@ -101,15 +101,11 @@ QString TestStorePassword()
     return QStringLiteral("counter-test-1");
 }
 
-bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* error)
+namespace {
+
+// Makes the login once per server and process.
+bool makeTestStoreLogin(const DbConfig& admin, const QString& store, QString* error)
 {
-    static QMutex mutex;
-    static QSet<QString> made;
-    const QMutexLocker lock(&mutex);
-    // Per server: a test may run clusters of its own beside the shared one.
-    const QString key = QStringLiteral("%1:%2/%3 %4").arg(admin.host).arg(admin.port).arg(admin.name, store);
-    if (made.contains(key))
-        return true;
     // Logins belong to the whole server; they are made in a schema of their
     // own that holds just the stores' partner rows the command checks.
     DbConfig config = admin;
@@ -126,6 +122,10 @@ bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* 
         q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS pos_test_logins")) &&
         q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pos_test_logins.공통거래처마스터 "
                               "(거래처구분 VARCHAR(1), 거래처코드 VARCHAR(10))")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pos_test_logins.본사설정 "
+                              "(구분 VARCHAR(20) PRIMARY KEY, 설정값 VARCHAR(200), 설명 VARCHAR(100))")) &&
+        q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pos_test_logins.매장계정 "
+                              "(로그인 VARCHAR(63) PRIMARY KEY, 매장코드 VARCHAR(10) NOT NULL)")) &&
         q.exec(
             QStringLiteral("INSERT INTO pos_test_logins.공통거래처마스터 SELECT 'M', '%1' WHERE NOT EXISTS "
                            "(SELECT 1 FROM pos_test_logins.공통거래처마스터 WHERE 거래처코드 = '%1')")
@@ -142,11 +142,38 @@ bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* 
     // Logins belong to the server, and tests that run beside this one make
     // the same login in databases of their own (whose locks do not reach
     // this one): made by another meanwhile, it is found made the second time.
+    // Test programs run side by side, each with sessions of the same logins:
+    // no connection limit.
     bool created = false;
-    if (!CreateStoreLogin(s, store, TestStorePassword(), &created, error) &&
-        !CreateStoreLogin(s, store, TestStorePassword(), &created, error))
+    return CreateStoreLogin(s, store, TestStorePassword(), &created, error, -1) ||
+           CreateStoreLogin(s, store, TestStorePassword(), &created, error, -1);
+}
+
+} // namespace
+
+bool EnsureTestStoreLogin(const DbConfig& admin, const QString& store, QString* error)
+{
+    static QMutex mutex;
+    static QSet<QString> made;
+    const QMutexLocker lock(&mutex);
+    // Per server: a test may run clusters of its own beside the shared one.
+    const QString server = QStringLiteral("%1:%2/%3 %4").arg(admin.host).arg(admin.port).arg(admin.name, store);
+    if (!made.contains(server)) {
+        if (!makeTestStoreLogin(admin, store, error))
+            return false;
+        made.insert(server);
+    }
+    // The mapping belongs to the schema: each test's own.
+    const QString schema = server + QLatin1Char(' ') + admin.options;
+    if (made.contains(schema))
+        return true;
+    Session s;
+    if (!s.connect(admin) || !MapStoreLogin(s, store, error)) {
+        if (error->isEmpty())
+            *error = s.lastError();
         return false;
-    made.insert(key);
+    }
+    made.insert(schema);
     return true;
 }
 
@@ -215,6 +242,23 @@ void DbTest::insertRow(const QString& table, const QStringList& columns, const Q
 {
     TableInserter ins(adminSession(), table, columns);
     ASSERT_TRUE(ins.insert(values)) << table.toStdString() << ": " << ins.lastError().toStdString();
+}
+
+void DbTest::insertLegacyRow(const QString& table, const QStringList& columns, const QList<SqlValue>& values)
+{
+    if (!isPostgres()) {
+        insertRow(table, columns, values);
+        return;
+    }
+    // The constraint is put back as the server has it.
+    const QString definition =
+        scalar(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = "
+                              "'ck_resident_sealed' AND conrelid = '공통고객정보'::regclass"));
+    if (!definition.isEmpty())
+        execSql(QStringLiteral("ALTER TABLE 공통고객정보 DROP CONSTRAINT ck_resident_sealed"));
+    insertRow(table, columns, values);
+    if (!definition.isEmpty())
+        execSql(QStringLiteral("ALTER TABLE 공통고객정보 ADD CONSTRAINT ck_resident_sealed ") + definition);
 }
 
 void DbTest::execSql(const QString& sql)

@@ -77,6 +77,11 @@ protected:
 
     // Inserts one row; fails the test on a database error.
     void insertRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
+    // The same for a row of data kept from before the server's constraints (a
+    // resident number stored in clear, say): written past them, as such rows
+    // came to be, and the constraints put back (not validated, as on an
+    // upgraded server).
+    void insertLegacyRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
     // Runs a statement without parameters; fails the test on error.
     void execSql(const QString& sql);
     // The first column of the first row of a select as text.
@@ -92,5 +97,6 @@ private:
 // The password every test store login gets.
 QString TestStorePassword();
 // Makes (once per process) the login of a store on the test server, through
-// the same function pos-admin store-login runs.
+// the same function pos-admin store-login runs, and maps it to the store in
+// the schema `admin` names (once per schema), as store-login does.
 bool EnsureTestStoreLogin(const pos::db::DbConfig& admin, const QString& store, QString* error);

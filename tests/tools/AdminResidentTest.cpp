@@ -90,7 +90,7 @@ TEST_F(AdminResident, EncryptsEveryClearNumberOnce)
 {
     for (const auto& [code, number] : std::initializer_list<std::pair<const char*, const char*>>{
              {"A1001-0001", "8503121234567"}, {"A1001-0002", ""}, {"A1002-0001", "8209091234567"}})
-        insertRow(QStringLiteral("공통고객정보"), {"고객코드", "성명", "주민등록번호"},
+        insertLegacyRow(QStringLiteral("공통고객정보"), {"고객코드", "성명", "주민등록번호"},
                   {QString::fromLatin1(code), QStringLiteral("고객"), QString::fromLatin1(number)});
     const QMap<QString, QString> before = storedNumbers();
 
