@@ -246,6 +246,10 @@ private:
             return m_slip.cell(row, SaleSlip::Style);
         if (name == QStringLiteral("P_전표키"))
             return m_key;
+        // Head office's voucher and shipment references stay empty, as the
+        // program writes them (the server refuses a store's line that has them).
+        if (name.startsWith(QStringLiteral("P_전표")) || name.startsWith(QStringLiteral("P_출고")))
+            return QVariant();
         return QStringLiteral("1");
     }
 

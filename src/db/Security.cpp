@@ -53,10 +53,30 @@ bool currentSchema(Session& session, QString* schema, QString* error)
     return true;
 }
 
-QStringList pgStatements(const char* text, const QString& schema)
+// The server's time zone as this session has it (the server's own unless the
+// one who runs pos-admin set another), checked to be a plain zone name: the
+// server's "today" of the registration limit is taken in it.
+bool serverTimeZone(Session& session, QString* zone, QString* error)
+{
+    QSqlQuery q(session.database());
+    if (!q.exec(QStringLiteral("SELECT current_setting('TimeZone')")) || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    *zone = q.value(0).toString();
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_/+\\-]{1,64}$"));
+    if (!plain.match(*zone).hasMatch()) {
+        *error = QStringLiteral("서버의 시간대 이름을 쓸 수 없습니다: %1").arg(*zone);
+        return false;
+    }
+    return true;
+}
+
+QStringList pgStatements(const char* text, const QString& schema, const QString& timeZone = QString())
 {
     QString sql = QString::fromUtf8(text);
     sql.replace(QStringLiteral("@SCHEMA_NAME@"), schema).replace(QStringLiteral("@SCHEMA@"), schema);
+    sql.replace(QStringLiteral("@TIMEZONE@"), timeZone);
     return SplitSqlStatements(sql);
 }
 
@@ -229,10 +249,10 @@ bool ApplyServerFunctions(Session& session, QString* error)
 {
     if (!isPostgres(session))
         return true;
-    QString schema;
-    if (!currentSchema(session, &schema, error))
+    QString schema, zone;
+    if (!currentSchema(session, &schema, error) || !serverTimeZone(session, &zone, error))
         return false;
-    return execAll(session, pgStatements(kPgFunctionsSql, schema), error);
+    return execAll(session, pgStatements(kPgFunctionsSql, schema, zone), error);
 }
 
 bool MissingColumns(Session& session, QStringList* missing, QString* error)

@@ -37,7 +37,7 @@ bool SecureDatabase(Session& session, QString* error);
 
 // A whole-number setting of head office's 본사설정 (`kind` is its 구분), or
 // `fallback` when the row is missing or holds no whole number. The server's
-// own functions read the same rows (pos_office_setting).
+// own functions read the same rows (pos_sales_closing_date).
 bool OfficeSetting(Session& session, const QString& kind, int fallback, int* value, QString* error);
 // Head office's defaults: how long a store's statement may run, how long a
 // store's session may hold up another before pos-admin guard ends it, and how

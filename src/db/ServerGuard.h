@@ -33,7 +33,8 @@ struct GuardAction
 // PostgreSQL: one pass of the guard over the sessions of the session's
 // database. Only store logins' sessions (members of pos_store, not of
 // pos_office) are ever touched: head office's never. A store's statement may
-// lift its own statement_timeout; this cancels it all the same. A store's
+// lift its own statement_timeout; this cancels it all the same (unless it is
+// waiting for a lock: then it is the one held up). A store's
 // session that others have waited for longer than the blocking limit (a table
 // it locked, a row it holds, an advisory lock) is ended, which releases what
 // it held. Needs a superuser or a login with pg_signal_backend and

@@ -28,6 +28,12 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_current_store() RETURNS varchar
          WHERE m.로그인 OPERATOR(pg_catalog.=) SESSION_USER::pg_catalog.text
     $$;
 
+-- The same as a view, which the policies read: a view is expanded into the
+-- statement (a function with a fixed search_path is a call of its own on
+-- every statement a store runs). Its condition was bound when it was made.
+CREATE OR REPLACE VIEW @SCHEMA@.현재매장 WITH (security_barrier = true) AS
+    SELECT m.매장코드 FROM @SCHEMA@.매장계정 m WHERE m.로그인 OPERATOR(pg_catalog.=) SESSION_USER::pg_catalog.text;
+
 -- The same, under the name counters of an earlier release ask for.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_login_store() RETURNS varchar
     LANGUAGE sql STABLE SECURITY DEFINER
@@ -55,46 +61,36 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_is_office() RETURNS boolean
     END
     $$;
 
--- A setting of head office's 본사설정 as a whole number, or the default when
--- the row is missing or holds no number.
-CREATE OR REPLACE FUNCTION @SCHEMA@.pos_office_setting(p_kind varchar, p_default integer) RETURNS integer
-    LANGUAGE sql STABLE SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp
-    AS $$
-        SELECT COALESCE((SELECT CAST(pg_catalog.btrim(s.설정값) AS pg_catalog.int4) FROM @SCHEMA@.본사설정 s
-                          WHERE s.구분 OPERATOR(pg_catalog.=) p_kind
-                            AND pg_catalog.btrim(s.설정값) OPERATOR(pg_catalog.~) '^[0-9]{1,9}$'),
-                        p_default)
-    $$;
+-- The earliest date (yyyymmdd) a store may still register documents for
+-- (마감일자): the server's today minus 등록제한's period, as the sign-on computes
+-- it; and for sales slips, which a counter's journal may send after their day
+-- closed, head office's grace earlier (판매마감일자; '판매유예일수' in 본사설정, 3
+-- days unless set). No period stored: no limit ('00000000'). Today is the
+-- server's in the time zone pos-admin upgrade found (@TIMEZONE@), so that a
+-- session's SET TimeZone cannot move the day. A view, which the policies read
+-- without a function call.
+CREATE OR REPLACE VIEW @SCHEMA@.등록마감 WITH (security_barrier = true) AS
+    SELECT COALESCE(pg_catalog.to_char(CAST(t.오늘 OPERATOR(pg_catalog.-) r.일수 AS pg_catalog.timestamp), 'YYYYMMDD'),
+                    '00000000')::pg_catalog.varchar AS 마감일자,
+           COALESCE(pg_catalog.to_char(CAST(t.오늘 OPERATOR(pg_catalog.-) r.일수 OPERATOR(pg_catalog.-) COALESCE(
+                        (SELECT CAST(pg_catalog.btrim(s.설정값) AS pg_catalog.int4) FROM @SCHEMA@.본사설정 s
+                          WHERE s.구분 OPERATOR(pg_catalog.=) '판매유예일수'
+                            AND pg_catalog.btrim(s.설정값) OPERATOR(pg_catalog.~) '^[0-9]{1,4}$'), 3)
+                        AS pg_catalog.timestamp), 'YYYYMMDD'),
+                    '00000000')::pg_catalog.varchar AS 판매마감일자
+      FROM (SELECT CAST(pg_catalog.timezone('@TIMEZONE@', pg_catalog.now()) AS pg_catalog.date) AS 오늘) t
+      LEFT JOIN (SELECT CAST(l.기간 AS pg_catalog.int4) AS 일수 FROM @SCHEMA@.등록제한 l
+                  WHERE l.기간 IS NOT NULL LIMIT 1) r ON true;
 
--- The earliest date (yyyymmdd) a store may still register documents for:
--- the server's today minus 등록제한's period, as the sign-on computes it. No
--- period stored: no limit ('00000000'). The time zone is the one the function
--- was made under, so that a session's SET TimeZone cannot move the day.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_closing_date() RETURNS varchar
     LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    SET TimeZone FROM CURRENT
-    AS $$
-        SELECT COALESCE(
-            (SELECT pg_catalog.to_char(CURRENT_DATE OPERATOR(pg_catalog.-) CAST(r.기간 AS pg_catalog.int4), 'YYYYMMDD')
-               FROM @SCHEMA@.등록제한 r WHERE r.기간 IS NOT NULL LIMIT 1),
-            '00000000')::pg_catalog.varchar
-    $$;
+    AS $$ SELECT d.마감일자 FROM @SCHEMA@.등록마감 d $$;
 
--- The same for sales slips, which a counter's journal may send after their
--- day closed: head office's grace ('판매유예일수', 3 days unless set) earlier.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_sales_closing_date() RETURNS varchar
     LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    SET TimeZone FROM CURRENT
-    AS $$
-        SELECT CASE WHEN c.d OPERATOR(pg_catalog.=) '00000000' THEN c.d
-                    ELSE pg_catalog.to_char(pg_catalog.to_date(c.d, 'YYYYMMDD')
-                             OPERATOR(pg_catalog.-) @SCHEMA@.pos_office_setting('판매유예일수', 3), 'YYYYMMDD')
-               END::pg_catalog.varchar
-          FROM (SELECT @SCHEMA@.pos_closing_date() AS d) c
-    $$;
+    AS $$ SELECT d.판매마감일자 FROM @SCHEMA@.등록마감 d $$;
 
 -- The highest receiving number a store has on a day, for the sender of a
 -- transfer to number its lines. Only stores have receiving numbers.

@@ -487,3 +487,27 @@ TEST_F(TemporaryObjects, CannotShadowTheServersNamesNorLeakThroughAView)
 }
 
 } // namespace
+
+// A store login head office has not mapped to a store (or whose mapping it
+// removed) stands for no store: it sees nothing and writes nothing, and is
+// never taken for head office.
+TEST_F(DbTest, AnUnmappedStoreLoginSeesNothing)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "row-level security is PostgreSQL's";
+    insertRow("공통거래처마스터", {"거래처구분", "거래처코드", "진행구분"}, {"M", "A1001", "0"});
+    insertRow("환경설정", {"매장코드", "구분", "설정값1"}, {"A1001", "PS", "$argon2id$own"});
+    insertRow("공통고객정보", {"고객코드", "성명", "주거래처매장"}, {"A1001-0001", "김민준", "A1001"});
+    execSql(QStringLiteral("DELETE FROM 매장계정 WHERE 로그인 = 'store_a1001'"));
+    QSqlQuery q(session().database());
+    for (const char* read : {"SELECT COUNT(*) FROM 환경설정", "SELECT COUNT(*) FROM 공통고객연락처",
+                             "SELECT COUNT(*) FROM 공통고객정보",
+                             "SELECT COUNT(*) FROM (SELECT pos_current_store() AS s) x WHERE s IS NOT NULL",
+                             "SELECT COUNT(*) FROM (SELECT pos_is_office() AS o) x WHERE o"}) {
+        ASSERT_TRUE(q.exec(QString::fromUtf8(read)) && q.next()) << read << q.lastError().text().toStdString();
+        EXPECT_EQ(q.value(0).toInt(), 0) << read;
+    }
+    EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO 영업판매 (판매일자, 매장코드, 판매번호, 판매연번) VALUES "
+                                       "(to_char(current_date, 'YYYYMMDD'), 'A1001', '0001', '0001')")));
+    EXPECT_EQ(count(QStringLiteral("영업판매")), 0);
+}
