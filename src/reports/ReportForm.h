@@ -86,8 +86,12 @@ protected:
     // After each inquiry, once the sheet is filled (or not), for what a
     // screen shows beside it.
     virtual void afterInquiry(const ReportOutcome&) {}
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Beside a chart the sheet keeps the width that shows all its columns
+    // (as far as the window leaves the chart its least width).
+    void fitSplit();
     void print();
     void save();
 

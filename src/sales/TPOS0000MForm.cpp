@@ -205,6 +205,11 @@ void TPOS0000MForm::buildUi()
     m_customerName->setGeometry(276, 370, 110, 22);
     m_customerName->installEventFilter(this);
     connect(m_customerName, &QLineEdit::returnPressed, this, &TPOS0000MForm::searchCustomer);
+    // Erasing the name of the customer taken detaches the customer from the slip.
+    connect(m_customerName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty() && !m_customerNo->text().isEmpty())
+            clearCustomer();
+    });
     caption(this, QStringLiteral("고 객 명"), {216, 370, 58, 22}, m_customerName);
     m_points = new NumberEdit(this);
     m_points->setObjectName(QStringLiteral("points"));
@@ -818,6 +823,8 @@ void TPOS0000MForm::deleteLine()
     m_slip.deleteLine();
     afterChange();
     m_input->clear();
+    // The next scan goes to the product entry, wherever Del was pressed.
+    m_input->setFocus();
 }
 
 void TPOS0000MForm::quantity()
