@@ -137,10 +137,10 @@ xdotool key F10
 sleep 0.8
 
 # F11: the work menu; F10 opens its first menu, Right the next ("판 매 관 리"),
-# Down twice "판  매  현  황"; Enter in the month box runs the report.
+# Down "판  매  현  황"; Enter in the month box runs the report.
 xdotool key F11
 focus "\\[ 작 업 메 뉴\\]"
-xdotool key F10 Right Down Down Return
+xdotool key --delay 200 F10 Right Down Return
 focus "월 판매현황 \\[ POS2020R \\]"
 xdotool key Return
 sleep 1.5
@@ -149,7 +149,7 @@ xdotool key alt+F4
 gone "월 판매현황 \\[ POS2020R \\]"
 # Back: the menu's last item "종료(X)" closes it and the sales screen returns.
 focus "\\[ 작 업 메 뉴\\]"
-xdotool key F10 Left Up Return
+xdotool key --delay 200 F10 Left Up Return
 focus "판 매 등 록"
 # F12 ends the program: nothing unsaved, nothing unsent, so nothing is asked.
 xdotool key F12
