@@ -44,14 +44,23 @@ QPushButton* commandButton(const QString& caption, const char* name, QWidget* pa
 
 QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date)
 {
-    QString shown = date;
-    if (date.size() >= 6)
-        shown =
-            date.left(4) + QLatin1Char('/') + date.mid(4, 2) + (date.size() >= 8 ? "/" + date.mid(6, 2) : "");
+    auto shown = [](const QString& d) {
+        if (d.size() < 6)
+            return d;
+        return d.left(4) + QLatin1Char('/') + d.mid(4, 2) + (d.size() >= 8 ? "/" + d.mid(6, 2) : "");
+    };
     QString store = storeCode;
     if (!storeName.isEmpty())
         store += QLatin1Char(' ') + storeName;
-    return QStringLiteral("매장: %1   일자: %2").arg(store, shown);
+    QString line = QStringLiteral("매장: %1").arg(store);
+    // As the screen shows it: a period from and to, one day or month, or
+    // nothing for a report without a date.
+    const QStringList period = date.split(QLatin1Char('~'));
+    if (period.size() == 2)
+        line += QStringLiteral("   기간: %1 ~ %2").arg(shown(period[0]), shown(period[1]));
+    else if (!date.isEmpty())
+        line += QStringLiteral("   일자: %1").arg(shown(date));
+    return line;
 }
 
 ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_ptr<ReportBuilder> builder,

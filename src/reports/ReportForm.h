@@ -114,7 +114,9 @@ private:
     app::WaitPanel* m_wait = nullptr;
 };
 
-// "매장: A1001 롯데백화점 본점   일자: 2026/12/15" under a printed report's title.
+// "매장: A1001 롯데백화점 본점   일자: 2026/12/15" under a printed report's title;
+// "기간: 2026/12/01 ~ 2026/12/31" for a period (yyyymmdd~yyyymmdd), nothing
+// after the store for a report without a date.
 QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date);
 
 } // namespace pos::reports
