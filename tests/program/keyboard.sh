@@ -18,7 +18,13 @@ start_wm() {
     openbox >"$work/wm.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; then
+            # Openbox names itself before it manages windows: a window mapped in
+            # between stays unmapped. A counter's desktop is up long before the
+            # program starts; so is this one.
+            sleep 1
+            return 0
+        fi
         sleep 0.1
     done
     fail "the window manager did not start"

@@ -103,7 +103,11 @@ TEST_F(ReportCommandTest, AStoreThatDoesNotExistIsRefusedWithoutAFile)
     const QString out = m_dir.filePath(QStringLiteral("x.csv"));
     QStringList a = args(out);
     a[4] = QStringLiteral("Z9999");
-    EXPECT_EQ(run(a), 1);
+    // As head office runs it, on the owner's login (a store's login is
+    // refused another store's code before anything is read).
+    QTextStream o(&m_out);
+    QTextStream e(&m_err);
+    EXPECT_EQ(RunReportCommandLine(a, adminSession(), o, e), 1);
     EXPECT_TRUE(m_err.startsWith(QStringLiteral("매장이 없습니다: Z9999"))) << m_err.toStdString();
     EXPECT_EQ(m_err.count(QLatin1Char('\n')), 1) << "one line";
     EXPECT_FALSE(QFile::exists(out));

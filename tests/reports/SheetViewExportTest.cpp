@@ -1,5 +1,6 @@
 // The sheet on screen and in files: the table view follows the sheet, reports
 // double-clicks by sheet row and column, and exports CSV, XLSX and PDF.
+#include "reports/ReportRegistry.h"
 #include "reports/SheetExport.h"
 #include "reports/SheetModel.h"
 #include "reports/SheetView.h"
@@ -432,6 +433,26 @@ TEST(SheetViewTest, TopRowScrollsAndFixedColumnsStayInView)
     s.setFixedCols(0);
     QApplication::processEvents();
     EXPECT_FALSE(fixed->isVisible());
+}
+
+// The README's table of report ids names every report pos-admin runs, with the
+// form its --date takes.
+TEST(ReportReadme, ListsEveryReportIdWithItsDateForm)
+{
+    QFile f(QStringLiteral(POS_README));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString readme = QString::fromUtf8(f.readAll());
+    for (const ReportEntry& e : Reports()) {
+        const QString id = QString::fromLatin1(e.id);
+        const QString form = e.dateKind == ReportDateKind::Day      ? QStringLiteral("`yyyymmdd`")
+                             : e.dateKind == ReportDateKind::Month  ? QStringLiteral("`yyyymm`")
+                             : e.dateKind == ReportDateKind::Period ? QStringLiteral("`yyyymmdd~yyyymmdd`")
+                                                                    : QStringLiteral("none");
+        const QRegularExpression row(
+            QStringLiteral("^\\| `%1` \\|[^\\n]*\\| %2 \\|$").arg(id, QRegularExpression::escape(form)),
+            QRegularExpression::MultilineOption);
+        EXPECT_TRUE(row.match(readme).hasMatch()) << id.toStdString() << " " << form.toStdString();
+    }
 }
 
 } // namespace
