@@ -141,6 +141,15 @@ void LinesGuard::setQuietly(QLineEdit* box, const QString& text)
     m_quiet = false;
 }
 
+bool LinesGuard::takeNumber(QLineEdit* box, const QString& number)
+{
+    const bool drop = mayDrop();
+    if (drop || box->text().trimmed().isEmpty())
+        setQuietly(box, number);
+    box->selectAll();
+    return drop;
+}
+
 bool RefuseEmptySlip(db::Messages& messages, bool hasStorableLine)
 {
     if (hasStorableLine)

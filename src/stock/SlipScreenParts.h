@@ -89,6 +89,10 @@ public:
     void watch(QLineEdit* box, std::function<void()> accepted);
     // Sets the box's text without asking or running its change step.
     void setQuietly(QLineEdit* box, const QString& text);
+    // The number proposed on entering a number box: true when the lines may
+    // go (the number is set, the caller clears the lines); false when the
+    // clerk keeps them, which then take the number if the box was empty.
+    bool takeNumber(QLineEdit* box, const QString& number);
 
 private:
     db::Messages& m_messages;

@@ -258,16 +258,10 @@ void TPOS1030MForm::proposeNumber()
     // Setting the number counts as a change even when it is the same text.
     // Lines entered before a number was given keep it instead, unless the
     // clerk lets them go.
-    if (!m_guard->mayDrop()) {
-        if (m_number->text().trimmed().isEmpty())
-            m_guard->setQuietly(m_number, number);
-        m_number->selectAll();
+    if (!m_guard->takeNumber(m_number, number))
         return;
-    }
-    m_guard->setQuietly(m_number, number);
     clearLines();
     m_barcode->clear();
-    m_number->selectAll();
 }
 
 void TPOS1030MForm::loadSlip()

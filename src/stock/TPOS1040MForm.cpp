@@ -348,15 +348,9 @@ void TPOS1040MForm::proposeNumber()
     }
     // Lines entered before a number was given keep it instead, unless the
     // clerk lets them go.
-    if (!m_guard->mayDrop()) {
-        if (m_number->text().trimmed().isEmpty())
-            m_guard->setQuietly(m_number, number);
-        m_number->selectAll();
+    if (!m_guard->takeNumber(m_number, number))
         return;
-    }
-    m_guard->setQuietly(m_number, number);
     clearLines();
-    m_number->selectAll();
 }
 
 void TPOS1040MForm::loadSlip()

@@ -79,9 +79,7 @@ focus "로그인"
 if [ -n "$db_name" ]; then
     # Store A1002's login typed with A1001's code and password: refused before
     # anything of A1001 is read.
-    xdotool type --delay 30 "A1001"; xdotool key Return
-    xdotool type --delay 30 "1111"; xdotool key Return
-    xdotool key Return
+    type_sign_on A1001 1111
     focus "입력오류"
     xdotool key Return
     focus "로그인"
@@ -89,9 +87,7 @@ if [ -n "$db_name" ]; then
 fi
 # A wrong password: the code stays and the focus waits in the emptied password
 # box, so the password typed again goes there, hidden, and signs on.
-xdotool type --delay 30 "A1002"; xdotool key Return
-xdotool type --delay 30 "9999"; xdotool key Return
-xdotool key Return
+type_sign_on A1002 9999
 focus "입력오류"
 xdotool key Return
 gone "입력오류"

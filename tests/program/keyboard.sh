@@ -61,12 +61,18 @@ scan() {
     sleep 0.4
 }
 
-# Signs on at the open sign-on dialog: store code, password, processing date as proposed.
-sign_on() {
-    focus "로그인"
+# Types a store code and a password into the sign-on dialog and presses OK
+# with the processing date as proposed (Enter after each box).
+type_sign_on() {
     xdotool type --delay 30 "$1"
     xdotool key Return
     xdotool type --delay 30 "$2"
     xdotool key Return
     xdotool key Return
+}
+
+# Signs on at the open sign-on dialog.
+sign_on() {
+    focus "로그인"
+    type_sign_on "$1" "$2"
 }

@@ -321,6 +321,17 @@ TEST_F(ReleaseFormatTest, KeysRoundTripThroughTheirFiles)
     EXPECT_TRUE(ParsePublicKey("not base64 at all!", &error).isEmpty());
 }
 
+// The settings read from a pos.ini holding these [update] lines.
+pos::db::Settings loadUpdateSettings(const QString& path, const QByteArray& update)
+{
+    writeFile(path, "[update]\n" + update);
+    pos::db::Settings settings;
+    QString error;
+    EXPECT_TRUE(pos::db::Settings::load({QStringLiteral("--config"), path}, &settings, &error))
+        << error.toStdString();
+    return settings;
+}
+
 TEST(UpdateSettingsTest, KeyFromItsFileOrTextAndTheTransferMode)
 {
     QTemporaryDir dir;
@@ -328,14 +339,7 @@ TEST(UpdateSettingsTest, KeyFromItsFileOrTextAndTheTransferMode)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("keys"))));
     writeFile(dir.filePath(QStringLiteral("keys/release.pub")), FormatKey(keys.publicKey));
     const QString path = dir.filePath(QStringLiteral("pos.ini"));
-    auto load = [&](const QByteArray& update) {
-        writeFile(path, "[update]\n" + update);
-        pos::db::Settings settings;
-        QString error;
-        EXPECT_TRUE(pos::db::Settings::load({QStringLiteral("--config"), path}, &settings, &error))
-            << error.toStdString();
-        return settings;
-    };
+    auto load = [&](const QByteArray& update) { return loadUpdateSettings(path, update); };
     pos::db::Settings settings = load("public_key_file = keys/release.pub\n");
     UpdateSetup setup = SetupFromSettings(settings);
     EXPECT_EQ(setup.publicKey, keys.publicKey) << "a key file is found beside pos.ini";
@@ -357,14 +361,7 @@ TEST(UpdateSettingsTest, TlsIsRequiredUnlessTryIsWrittenAndTheAuthorityIsFoundBe
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pos.ini"));
-    auto load = [&](const QByteArray& update) {
-        writeFile(path, "[update]\n" + update);
-        pos::db::Settings settings;
-        QString error;
-        EXPECT_TRUE(pos::db::Settings::load({QStringLiteral("--config"), path}, &settings, &error))
-            << error.toStdString();
-        return SetupFromSettings(settings);
-    };
+    auto load = [&](const QByteArray& update) { return SetupFromSettings(loadUpdateSettings(path, update)); };
     UpdateSetup setup = load("");
     EXPECT_EQ(setup.tls, FtpTls::Required);
     EXPECT_TRUE(setup.caFile.isEmpty()) << "the system's authorities";
