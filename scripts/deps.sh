@@ -3,8 +3,8 @@
 
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
   libqt6sql6-psql libpq-dev libgl-dev libcurl4-openssl-dev libarchive-dev libsodium-dev libgcab-dev libxlsxwriter-dev fonts-nanum
-  ccache lld"
-TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev postgresql xvfb xauth python3-pyftpdlib python3-openssl gcab x11-utils xdotool sqlite3 imagemagick openssl"
+  ccache lld qt6-translations-l10n"
+TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev postgresql xvfb xauth python3-pyftpdlib python3-openssl gcab x11-utils xdotool sqlite3 imagemagick openssl openbox"
 
 ensure_packages() {
     local missing=()

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLocale>
 
 using namespace pos::db;
 using namespace pos::app;
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
         QFont f(QStringLiteral("NanumGothic"), 9);
         QApplication::setFont(f);
     }
+    // Standard buttons and dialogs (message boxes, the file dialog of 저장) in Korean.
+    InstallQtKoreanTranslations(&app);
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     const QStringList args = app.arguments().mid(1);
     BoxMessages messages;
 

@@ -338,8 +338,10 @@ void TPOS0000SForm::countFailure(const QString& why)
     }
     m_messages.warning(why.isEmpty() ? QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요") : why,
                        QStringLiteral("입력오류"));
+    // The code stays; the clerk types the password again where it is hidden,
+    // never into the code box where it would show in the clear.
     m_password->clear();
-    m_id->setFocus();
+    m_password->setFocus();
 }
 
 } // namespace pos::app

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -94,6 +95,7 @@ TPOS1000MForm::TPOS1000MForm(AppServices& services, ScreenCatalog catalog, QWidg
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(792, 28);
     move(0, 0);
+    setFocusPolicy(Qt::StrongFocus);
 
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
     m_menuBar->setNativeMenuBar(false);
@@ -190,6 +192,28 @@ void TPOS1000MForm::openNotices()
         return;
     TForm2 notices(m_services, m_services.context.StoreCode, this);
     notices.exec();
+}
+
+void TPOS1000MForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The menu takes the keyboard from the sales screen it replaces.
+    activateWindow();
+    setFocus();
+}
+
+void TPOS1000MForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_F10) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    for (QAction* menu : m_menuBar->actions()) {
+        if (menu->isVisible() && menu->menu()) {
+            m_menuBar->setActiveAction(menu);
+            break;
+        }
+    }
 }
 
 void TPOS1000MForm::closeEvent(QCloseEvent* event)

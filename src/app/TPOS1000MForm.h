@@ -45,6 +45,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // F10 opens the first menu, from where the arrow keys and Enter reach
+    // every item: the menu works without a mouse.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     AppServices& m_services;

@@ -14,7 +14,9 @@ namespace pos::db {
 //   [update]   public_key, ftp_tls, ca_file, ...
 //   [menu]     show_hidden
 //   [customers] resident_key_file
-// The database password never comes from the command line.
+// The database password never comes from the command line. Every value is
+// read as the text written after "key =" (commas, '=' and ';' between options
+// included; a ';' after a blank starts a comment).
 struct Settings
 {
     QString configPath; // the INI file read (may not exist)
@@ -24,6 +26,8 @@ struct Settings
     QString traceFolder;
     QString operatorIniPath;
     QString updatePublicKey;
+    QString updatePublicKeyFile;   // [update] public_key_file, absolute
+    bool updateFtpPassive = false; // [update] ftp_passive
     QString updateMarkerIni;
     QString updateFtpTls;        // [update] ftp_tls: "required" (also when empty) or "try"
     QString updateCaFile;        // [update] ca_file: the FTP server's certificate authority

@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
@@ -33,10 +34,17 @@ QFont chartFont(int pointSize, bool bold = false)
     return f;
 }
 
-// A new Qt chart of the description; the caller owns it.
-QChart* makeChart(const ReportChart& d)
+// Columns narrower than this (in pixels of the chart's layout width) get a
+// day label only every fifth column.
+constexpr double kLabelledColumnWidth = 24;
+
+// A new Qt chart of the description, laid out for about `width` pixels; the caller owns it.
+QChart* makeChart(const ReportChart& d, double width)
 {
     auto* chart = new QChart;
+    // Axis and bar labels as amounts are written here: 1,250,000.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setTheme(QChart::ChartThemeLight);
     chart->setBackgroundRoundness(0);
@@ -83,15 +91,33 @@ QChart* makeChart(const ReportChart& d)
     set->setBorderColor(kBar.darker(120));
     set->setSelectedColor(kNegativeBar);
 
-    auto* categories = new QBarCategoryAxis;
-    for (qsizetype i = 0; i < n; ++i)
-        categories->append(d.categories[source(i)]);
-    categories->setLabelsFont(chartFont(n > kMaxLabelledBars ? 8 : 9));
-    // Many columns (the days of a month) stand their labels upright, so that none is cut short.
-    if (n > kMaxLabelledBars && d.orientation == ReportChart::Orientation::Vertical)
-        categories->setLabelsAngle(-90);
+    const bool upright = d.orientation == ReportChart::Orientation::Vertical;
+    QAbstractAxis* categoryAxis = nullptr;
+    if (upright && n > kMaxLabelledBars) {
+        // Many columns (the days of a month): the labels stand level and are
+        // all shown where they fit, otherwise the first column and every
+        // fifth, never cut short. They sit on the columns' positions (0, 1,
+        // 2, ...), where the bars stand.
+        auto* days = new QCategoryAxis;
+        days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        days->setRange(-0.5, static_cast<double>(n) - 0.5);
+        days->setStartValue(-0.5);
+        const bool everyColumn = width / static_cast<double>(n) >= kLabelledColumnWidth;
+        for (qsizetype i = 0; i < n; ++i)
+            if (everyColumn || i == 0 || (i + 1) % 5 == 0)
+                days->append(d.categories[source(i)], static_cast<double>(i));
+        days->setLabelsFont(chartFont(9));
+        days->setGridLineVisible(false);
+        categoryAxis = days;
+    } else {
+        auto* categories = new QBarCategoryAxis;
+        for (qsizetype i = 0; i < n; ++i)
+            categories->append(d.categories[source(i)]);
+        categories->setLabelsFont(chartFont(n > kMaxLabelledBars ? 8 : 9));
+        categoryAxis = categories;
+    }
     auto* values = new QValueAxis;
-    values->setLabelFormat(QStringLiteral("%.0f"));
+    values->setLabelFormat(QStringLiteral("%.0f")); // grouped as "#,##0" by the chart's locale
     values->setLabelsFont(chartFont(9));
     values->setTitleText(scale.valueTitle);
     values->setTitleFont(chartFont(9));
@@ -100,10 +126,9 @@ QChart* makeChart(const ReportChart& d)
     // Room above the highest bar for its label.
     values->setRange(low < 0 ? low * 1.1 : 0, high > 0 ? high * 1.12 : 0);
     values->applyNiceNumbers();
-    const bool upright = d.orientation == ReportChart::Orientation::Vertical;
-    chart->addAxis(categories, upright ? Qt::AlignBottom : Qt::AlignLeft);
+    chart->addAxis(categoryAxis, upright ? Qt::AlignBottom : Qt::AlignLeft);
     chart->addAxis(values, upright ? Qt::AlignLeft : Qt::AlignBottom);
-    series->attachAxis(categories);
+    series->attachAxis(categoryAxis);
     series->attachAxis(values);
     return chart;
 }
@@ -146,7 +171,7 @@ void PaintChart(QPainter& painter, const QRectF& target, const ReportChart& char
     const double width = 1000;
     const double height = target.width() > 0 ? width * target.height() / target.width() : 600;
     QGraphicsScene scene;
-    QChart* c = makeChart(chart);
+    QChart* c = makeChart(chart, width);
     scene.addItem(c); // the scene owns the chart from here on
     c->setGeometry(QRectF(0, 0, width, height));
     scene.setSceneRect(0, 0, width, height);
@@ -185,12 +210,21 @@ ReportChartView::ReportChartView(QWidget* parent) : QChartView(parent)
 
 ReportChartView::~ReportChartView() = default;
 
+void ReportChartView::resizeEvent(QResizeEvent* event)
+{
+    // The day labels are chosen for the width: laid out again when it changed much.
+    if (std::abs(width() - m_madeForWidth) > 40)
+        showChart(m_shown);
+    QChartView::resizeEvent(event);
+}
+
 void ReportChartView::showChart(const ReportChart& description)
 {
     m_shown = description;
     QChart* old = chart();
-    setChart(makeChart(description)); // the view does not free the chart it shows
+    setChart(makeChart(description, width())); // the view does not free the chart it shows
     delete old;
+    m_madeForWidth = width();
     setAccessibleName(description.title.isEmpty() ? QStringLiteral("차트") : description.title);
     setAccessibleDescription(describe(description));
 }

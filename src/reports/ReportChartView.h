@@ -43,8 +43,12 @@ public:
     void showChart(const ReportChart& chart);
     const ReportChart& shown() const { return m_shown; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     ReportChart m_shown;
+    int m_madeForWidth = 0;
 };
 
 } // namespace pos::reports

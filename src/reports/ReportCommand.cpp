@@ -63,12 +63,20 @@ bool validDate(const QString& value, ReportDateKind kind)
     return days.size() == 2 && validDay(days[0], kind) && validDay(days[1], kind) && days[0] <= days[1];
 }
 
-QString storeName(Session& session, const QString& code)
+// The store's short name; nullopt when the store is not there (or the
+// statement failed, with its text in *error).
+std::optional<QString> storeName(Session& session, const QString& code, QString* error)
 {
     Statement st(session, QStringLiteral("SELECT 거래처약명 FROM 공통거래처마스터 "
                                          "WHERE 거래처구분 = 'M' AND 거래처코드 = :p_매장코드"));
     st.bindText(QStringLiteral("p_매장코드"), code);
-    return st.open() && !st.eof() ? st.text(0) : QString();
+    if (!st.open()) {
+        *error = st.lastError();
+        return std::nullopt;
+    }
+    if (st.eof())
+        return std::nullopt;
+    return st.text(0);
 }
 
 } // namespace
@@ -137,6 +145,16 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
             return 2;
         }
     }
+    // A store that does not exist has no report: an empty sheet would read as "no sales".
+    QString storeError;
+    const std::optional<QString> name = storeName(session, store, &storeError);
+    if (!name) {
+        if (storeError.isEmpty())
+            err << "매장이 없습니다: " << store << " (공통거래처마스터에 매장코드가 없습니다)" << Qt::endl;
+        else
+            err << "매장을 읽지 못했습니다: " << storeError.simplified() << Qt::endl;
+        return 1;
+    }
     SheetModel sheet;
     builder->setupTemplate(sheet);
     ReportParams params;
@@ -167,8 +185,7 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
         err << kNoDataMessage << Qt::endl;
         return 3;
     }
-    SheetDocumentInfo info{QString::fromUtf8(entry->title),
-                           ReportSubtitle(store, storeName(session, store), *date),
+    SheetDocumentInfo info{QString::fromUtf8(entry->title), ReportSubtitle(store, *name, *date),
                            QString::fromLatin1(entry->id)};
     if (builder->hasChart())
         info.chart = builder->chart();

@@ -10,11 +10,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace pos::db;
 using namespace pos::app;
@@ -22,6 +26,9 @@ using namespace pos::app;
 namespace pos::reports {
 
 namespace {
+
+// The chart's width beside the sheet when the screen has room for it.
+constexpr int kChartWidth = 520;
 
 QPushButton* commandButton(const QString& caption, const char* name, QWidget* parent)
 {
@@ -37,14 +44,23 @@ QPushButton* commandButton(const QString& caption, const char* name, QWidget* pa
 
 QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date)
 {
-    QString shown = date;
-    if (date.size() >= 6)
-        shown =
-            date.left(4) + QLatin1Char('/') + date.mid(4, 2) + (date.size() >= 8 ? "/" + date.mid(6, 2) : "");
+    auto shown = [](const QString& d) {
+        if (d.size() < 6)
+            return d;
+        return d.left(4) + QLatin1Char('/') + d.mid(4, 2) + (d.size() >= 8 ? "/" + d.mid(6, 2) : "");
+    };
     QString store = storeCode;
     if (!storeName.isEmpty())
         store += QLatin1Char(' ') + storeName;
-    return QStringLiteral("매장: %1   일자: %2").arg(store, shown);
+    QString line = QStringLiteral("매장: %1").arg(store);
+    // As the screen shows it: a period from and to, one day or month, or
+    // nothing for a report without a date.
+    const QStringList period = date.split(QLatin1Char('~'));
+    if (period.size() == 2)
+        line += QStringLiteral("   기간: %1 ~ %2").arg(shown(period[0]), shown(period[1]));
+    else if (!date.isEmpty())
+        line += QStringLiteral("   일자: %1").arg(shown(date));
+    return line;
 }
 
 ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_ptr<ReportBuilder> builder,
@@ -118,11 +134,18 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
         m_split->addWidget(m_view);
         m_chart = new ReportChartView(m_split);
         m_split->addWidget(m_chart);
-        m_split->setStretchFactor(0, 3);
-        m_split->setStretchFactor(1, 2);
+        // The sheet keeps the width that shows all its columns; the chart takes
+        // what is left and any room the window gains.
+        m_split->setStretchFactor(0, 0);
+        m_split->setStretchFactor(1, 1);
         layout->addWidget(m_split, 1);
         connect(m_chartButton, &QPushButton::toggled, m_chart, &QWidget::setVisible);
-        resize(1180, 620);
+        const int sheetWidth = m_view->fullWidth();
+        int width = sheetWidth + kChartWidth;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            width = std::min(width, screen->availableGeometry().width() - 16);
+        resize(std::max(width, 820), 620);
+        fitSplit();
     } else {
         layout->addWidget(m_view, 1);
     }
@@ -148,6 +171,21 @@ ReportForm::ReportForm(AppServices& services, ReportScreen screen, std::unique_p
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void ReportForm::fitSplit()
+{
+    if (!m_split)
+        return;
+    const int total = m_split->width() > 100 ? m_split->width() : width();
+    const int sheet = std::min(m_view->fullWidth(), std::max(total - m_chart->minimumWidth(), 0));
+    m_split->setSizes({sheet, std::max(total - sheet, m_chart->minimumWidth())});
+}
+
+void ReportForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitSplit();
+}
+
 ReportForm::~ReportForm()
 {
     // The view reads the sheet, which is a member and goes before the widget's
@@ -171,8 +209,10 @@ ReportOutcome ReportForm::inquire()
     const ReportOutcome outcome = m_builder->build(m_services.session, params(), m_sheet);
     m_wait->stop();
     m_view->table()->refresh();
-    if (m_chart)
+    if (m_chart) {
         m_chart->showChart(m_builder->chart());
+        fitSplit();
+    }
     switch (outcome.status) {
     case ReportOutcome::Status::Filled:
         break;

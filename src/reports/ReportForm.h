@@ -86,8 +86,12 @@ protected:
     // After each inquiry, once the sheet is filled (or not), for what a
     // screen shows beside it.
     virtual void afterInquiry(const ReportOutcome&) {}
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Beside a chart the sheet keeps the width that shows all its columns
+    // (as far as the window leaves the chart its least width).
+    void fitSplit();
     void print();
     void save();
 
@@ -110,7 +114,9 @@ private:
     app::WaitPanel* m_wait = nullptr;
 };
 
-// "매장: A1001 롯데백화점 본점   일자: 2026/12/15" under a printed report's title.
+// "매장: A1001 롯데백화점 본점   일자: 2026/12/15" under a printed report's title;
+// "기간: 2026/12/01 ~ 2026/12/31" for a period (yyyymmdd~yyyymmdd), nothing
+// after the store for a report without a date.
 QString ReportSubtitle(const QString& storeCode, const QString& storeName, const QString& date);
 
 } // namespace pos::reports

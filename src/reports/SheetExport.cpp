@@ -48,11 +48,29 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// A text cell as CSV: one a spreadsheet would run as a formula gets the
-// apostrophe that makes it text.
+// A text cell as CSV. One a spreadsheet would run as a formula gets the
+// apostrophe that makes it text; so does one beginning with "+" (a telephone
+// number such as +8221234567, which would lose its sign as a number). Digits
+// a spreadsheet would read as a number and change, a leading zero dropped (a
+// telephone number, a postcode) or digits past the fifteenth rounded, go in
+// as the text constant ="0212345678", which shows as it is.
 QString csvTextField(const QString& text)
 {
-    return csvField(OpensAsFormula(text) ? QLatin1Char('\'') + text : text);
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (digits.match(text).hasMatch() && (text.size() > 15 || (text.size() > 1 && text.front() == u'0')))
+        return QStringLiteral("=\"%1\"").arg(text);
+    const bool guard = OpensAsFormula(text) || text.startsWith(QLatin1Char('+'));
+    return csvField(guard ? QLatin1Char('\'') + text : text);
+}
+
+// A number cell as CSV: the figure as the cell shows it (its format's
+// decimals), without thousands separators or quotes, so that a spreadsheet
+// reads it as that number.
+QString csvNumberField(const QString& shown)
+{
+    QString plain = shown;
+    plain.remove(QLatin1Char(','));
+    return isPlainNumber(plain) ? plain : csvField(shown);
 }
 
 QString cannotWrite(const QString& path, const QString& reason)
@@ -148,6 +166,32 @@ lxw_format* xlsxFormat(lxw_workbook* book, const SheetCellFormat& f)
         format_set_bg_color(x, 0xD9D9D9);
     }
     return x;
+}
+
+// A text cell that shows a date: "2026/12/15", or the eight digits
+// "20261215" in a column of dates (a heading with 일자, or ending in 일 such
+// as 생년월일); a valid calendar date either way.
+bool shownDate(const SheetModel& sheet, int row, int col, lxw_datetime* out)
+{
+    static const QRegularExpression slashed(QStringLiteral("^(\\d{4})/(\\d{2})/(\\d{2})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    if (sheet.isEmpty(row, col))
+        return false;
+    const QString text = sheet.text(row, col);
+    QRegularExpressionMatch m = slashed.match(text);
+    if (!m.hasMatch()) {
+        const QString heading = sheet.columnHeading(col);
+        if (!heading.contains(QStringLiteral("일자")) && !heading.endsWith(QStringLiteral("일")))
+            return false;
+        m = digits.match(text);
+        if (!m.hasMatch())
+            return false;
+    }
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return false;
+    *out = lxw_datetime{d.year(), d.month(), d.day(), 0, 0, 0};
+    return true;
 }
 
 #endif
@@ -259,8 +303,7 @@ QByteArray SheetCsv(const SheetModel& sheet)
         for (int c = 1; c <= sheet.maxCol(); ++c) {
             if (c > 1)
                 out += QLatin1Char(',');
-            // A number cell is written as shown ("-1,235"): it stays a number.
-            out += sheet.isNumber(r, c) ? csvField(sheet.text(r, c)) : csvTextField(sheet.text(r, c));
+            out += sheet.isNumber(r, c) ? csvNumberField(sheet.text(r, c)) : csvTextField(sheet.text(r, c));
         }
         out += QLatin1Char('\n');
     }
@@ -312,8 +355,20 @@ bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDoc
         worksheet_set_column(ws, static_cast<lxw_col_t>(c - 1), static_cast<lxw_col_t>(c - 1),
                              sheet.columnWidth(c) / 256.0, nullptr);
 
-    // Own column headings go above the cells, which then start one row lower.
+    // The report's title, then its store and period, above the sheet and a blank row.
     lxw_row_t offset = 0;
+    if (!info.title.isEmpty()) {
+        lxw_format* titleFormat = workbook_add_format(book);
+        format_set_bold(titleFormat);
+        format_set_font_size(titleFormat, 14);
+        worksheet_write_string(ws, offset++, 0, title.constData(), titleFormat);
+    }
+    if (!info.subtitle.isEmpty())
+        worksheet_write_string(ws, offset++, 0, info.subtitle.toUtf8().constData(), nullptr);
+    if (offset > 0)
+        ++offset;
+
+    // Own column headings go above the cells, on every printed page.
     if (sheet.hasColumnHeadings()) {
         lxw_format* head = workbook_add_format(book);
         format_set_bold(head);
@@ -322,14 +377,16 @@ bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDoc
         format_set_pattern(head, LXW_PATTERN_SOLID);
         format_set_bg_color(head, 0xE8E8E8);
         for (int c = 1; c <= sheet.maxCol(); ++c)
-            worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c - 1),
+            worksheet_write_string(ws, offset, static_cast<lxw_col_t>(c - 1),
                                    sheet.columnHeading(c).toUtf8().constData(), head);
-        offset = 1;
+        worksheet_repeat_rows(ws, offset, offset);
+        ++offset;
     }
     if (offset > 0 || sheet.fixedCols() > 0)
         worksheet_freeze_panes(ws, offset, static_cast<lxw_col_t>(sheet.fixedCols()));
 
     QHash<int, lxw_format*> formats;
+    QHash<int, lxw_format*> dateFormats;
     const int plain = 0;
     for (int r = 1; r <= sheet.maxRow(); ++r) {
         const lxw_row_t row = static_cast<lxw_row_t>(r - 1) + offset;
@@ -345,14 +402,29 @@ bool WriteSheetXlsx(const SheetModel& sheet, const QString& path, const SheetDoc
             }
             // Text goes in as a string cell, which a spreadsheet shows as it
             // is: "=..." or "-..." typed into a customer's name never runs.
-            if (sheet.isNumber(r, c))
+            lxw_datetime day{};
+            if (sheet.isNumber(r, c)) {
                 worksheet_write_number(ws, row, col, sheet.number(r, c), fmt);
-            else if (!sheet.isEmpty(r, c))
+            } else if (shownDate(sheet, r, c, &day)) {
+                // A date the sheet shows goes in as a date, in the sheet's own form.
+                auto it = dateFormats.find(id);
+                if (it == dateFormats.end()) {
+                    lxw_format* d =
+                        id != plain ? xlsxFormat(book, sheet.style(id)) : workbook_add_format(book);
+                    format_set_num_format(d, "yyyy/mm/dd");
+                    it = dateFormats.insert(id, d);
+                }
+                worksheet_write_datetime(ws, row, col, &day, it.value());
+            } else if (!sheet.isEmpty(r, c))
                 worksheet_write_string(ws, row, col, sheet.text(r, c).toUtf8().constData(), fmt);
             else if (fmt)
                 worksheet_write_blank(ws, row, col, fmt);
         }
     }
+    // Printed on A4, one page across (as many down as it takes), lying where
+    // the sheet is wider than a standing page.
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 0);
     if (SheetPageOrientation(sheet) == QPageLayout::Landscape)
         worksheet_set_landscape(ws);
     const lxw_error rc = workbook_close(book);

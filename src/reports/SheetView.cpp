@@ -237,6 +237,16 @@ int SheetView::pixelsOf(int sheetWidth) const
     return qRound(sheetWidth / 256.0 * m_charWidth) + 6;
 }
 
+int SheetView::fullWidth() const
+{
+    int width =
+        verticalHeader()->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return width;
+}
+
 void SheetView::followSheet()
 {
     SheetModel& s = sheet();

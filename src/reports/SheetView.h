@@ -70,6 +70,9 @@ public:
 
     // Width in pixels of a sheet column width (1/256 of a character).
     int pixelsOf(int sheetWidth) const;
+    // The width that shows every column of the sheet whole: row numbers,
+    // columns, frame and a vertical scroll bar.
+    int fullWidth() const;
 
     // Print with preview; returns whether the pages went to the printer.
     bool printWithPreview(const SheetDocumentInfo& info);

@@ -44,6 +44,8 @@ class SaleSlip
 {
 public:
     static constexpr int ColumnCount = 50;
+    // Columns from here on are the slip's own (price groups, posting values), not the clerk's.
+    static constexpr int FirstInternalColumn = 13;
     enum Col
     {
         No = 0,

@@ -46,8 +46,7 @@ const char* kPromptFirst = "품번을 등록하세요.....";
 const char* kPromptFocus = "품번,수량,DC율,금액을 입력하세요.....";
 const char* kPromptNext = "품번을 입력하세요.....";
 
-const int kColumnWidths[35] = {33, 79, 45, 47, 94, 38, 31, 82, 78, 74, 58, 51, 49, 45, 45, 45, 45, 45,
-                               45, 45, 45, 48, 76, 97, 97, 45, 45, 45, 43, 45, 45, 45, 45, 45, 45};
+const int kColumnWidths[13] = {33, 79, 45, 47, 94, 38, 31, 82, 78, 74, 58, 51, 49};
 
 QLabel* caption(QWidget* parent, const QString& text, const QRect& geometry, QWidget* buddy)
 {
@@ -155,8 +154,11 @@ void TPOS0000MForm::buildUi()
     m_grid->setGridColCount(SaleSlip::ColumnCount);
     m_grid->setGridRowCount(2);
     m_grid->setHCol(SaleSlip::headers());
+    // The clerk sees the line as sold (columns 0 to 12); the columns after
+    // them keep the price groups and the values posting reads, and are
+    // hidden: no width, out of the cursor's reach and off the scroll range.
     for (int c = 0; c < SaleSlip::ColumnCount; ++c)
-        m_grid->setGridColWidth(c, c < 35 ? kColumnWidths[c] : 45);
+        m_grid->setGridColWidth(c, c < SaleSlip::FirstInternalColumn ? kColumnWidths[c] : 0);
     m_grid->setDefaultRowHeight(21);
     m_grid->setFocusPolicy(Qt::ClickFocus);
     // The current line is scrolled into view once the event loop runs, after
@@ -184,6 +186,10 @@ void TPOS0000MForm::buildUi()
     m_customerNo->setObjectName(QStringLiteral("customerNo"));
     m_customerNo->setGeometry(72, 370, 110, 22);
     m_customerNo->setReadOnly(true);
+    // The boxes the search fills pass the focus on to the name box when
+    // clicked; Tab skips them, so that it leaves the customer area instead
+    // of coming back to the name box.
+    m_customerNo->setFocusPolicy(Qt::ClickFocus);
     m_customerNo->installEventFilter(this);
     caption(this, QStringLiteral("고객번호"), {8, 370, 62, 22}, m_customerNo);
     m_searchButton = new QToolButton(this);
@@ -199,20 +205,28 @@ void TPOS0000MForm::buildUi()
     m_customerName->setGeometry(276, 370, 110, 22);
     m_customerName->installEventFilter(this);
     connect(m_customerName, &QLineEdit::returnPressed, this, &TPOS0000MForm::searchCustomer);
+    // Erasing the name of the customer taken detaches the customer from the slip.
+    connect(m_customerName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty() && !m_customerNo->text().isEmpty())
+            clearCustomer();
+    });
     caption(this, QStringLiteral("고 객 명"), {216, 370, 58, 22}, m_customerName);
     m_points = new NumberEdit(this);
     m_points->setObjectName(QStringLiteral("points"));
     m_points->setGeometry(454, 370, 88, 22);
+    m_points->setFocusPolicy(Qt::NoFocus);
     caption(this, QStringLiteral("포 인 트"), {394, 370, 58, 22}, m_points);
     m_birthDate = new DateEdit(this);
     m_birthDate->setObjectName(QStringLiteral("birthDate"));
     m_birthDate->setGeometry(72, 396, 110, 22);
+    m_birthDate->setFocusPolicy(Qt::ClickFocus);
     m_birthDate->installEventFilter(this);
     caption(this, QStringLiteral("생년월일"), {8, 396, 62, 22}, m_birthDate);
     m_phone = new QLineEdit(this);
     m_phone->setObjectName(QStringLiteral("phone"));
     m_phone->setReadOnly(true);
     m_phone->setGeometry(276, 396, 110, 22);
+    m_phone->setFocusPolicy(Qt::ClickFocus);
     m_phone->installEventFilter(this);
     caption(this, QStringLiteral("전화번호"), {216, 396, 58, 22}, m_phone);
 
@@ -274,6 +288,8 @@ void TPOS0000MForm::buildUi()
     m_input->setFont(inf);
     m_input->installEventFilter(this);
     connect(m_input, &QLineEdit::returnPressed, this, &TPOS0000MForm::processEnter);
+    // Tab and Shift+Tab go between the input box and the customer name box.
+    setTabOrder(m_input, m_customerName);
     auto* inputCaption = caption(this, QStringLiteral("입 력 창"), {8, 502, 76, 32}, m_input);
     QFont cf = inputCaption->font();
     cf.setBold(true);
@@ -807,6 +823,8 @@ void TPOS0000MForm::deleteLine()
     m_slip.deleteLine();
     afterChange();
     m_input->clear();
+    // The next scan goes to the product entry, wherever Del was pressed.
+    m_input->setFocus();
 }
 
 void TPOS0000MForm::quantity()
@@ -923,6 +941,10 @@ void TPOS0000MForm::escape()
     m_categoryList->hide();
     m_tailorPanel->hide();
     m_pickList->hide();
+    // Whatever was open, the next scan goes to the product entry. A list
+    // keeping the focus while hidden would take the scanner's Enter for a
+    // customer or a type.
+    m_input->setFocus();
 }
 
 // --- customer ----------------------------------------------------------------------
@@ -1207,12 +1229,41 @@ bool TPOS0000MForm::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress && widget && widget != this && widget->window() == this &&
                isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == m_pickList && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == m_pickList && enter) {
             takeCustomer(m_pickList->currentRow());
+            return true;
+        }
+        if (watched == m_typeList && enter) {
+            chooseSaleType(m_typeList->currentRow());
+            return true;
+        }
+        if (watched == m_categoryList && enter) {
+            chooseCategory(m_categoryList->currentRow());
+            return true;
+        }
+        // A code typed or scanned while a list is open is product entry: the
+        // list closes and the characters go on into the input box.
+        if ((watched == m_pickList || watched == m_typeList || watched == m_categoryList) &&
+            !key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
+            escape();
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(m_input, &typed);
             return true;
         }
         if (key->isAutoRepeat() && key->key() != Qt::Key_Delete)
             return false;
+        // The keys of the two buttons "메뉴[F11]" and "종료[F12]", which ask
+        // the same questions as the buttons (an unsaved slip, unsent slips).
+        // The screen may be hidden or closed afterwards, so the key goes no
+        // further.
+        if (key->key() == Qt::Key_F11 || key->key() == Qt::Key_F12) {
+            if (key->key() == Qt::Key_F11)
+                menu();
+            else
+                exitProgram();
+            return true;
+        }
         // The screen sees every key before the box with the focus and leaves it to the box too.
         switch (key->key()) {
         case Qt::Key_F2:

@@ -4,8 +4,11 @@
 #include "app/Widgets.h"
 #include "stock/GridEntry.h"
 
+#include "db/Messages.h"
+
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace pos::app;
@@ -103,6 +106,59 @@ TXStrGrid* MakeSlipTotalRow(TXStrGrid* lines, QWidget* form)
             brush = kSilver;
     };
     return total;
+}
+
+LinesGuard::LinesGuard(QObject* parent, db::Messages& messages, std::function<bool()> hasLines)
+    : QObject(parent), m_messages(messages), m_hasLines(std::move(hasLines))
+{}
+
+bool LinesGuard::mayDrop()
+{
+    return !m_hasLines() || m_messages.ask(QStringLiteral("입력한 자료가 있습니다. 지우시겠습니까?"),
+                                           QStringLiteral("입력 자료 확인"));
+}
+
+void LinesGuard::watch(QLineEdit* box, std::function<void()> accepted)
+{
+    m_last.insert(box, box->text());
+    connect(box, &QLineEdit::textChanged, this, [this, box, accepted](const QString& text) {
+        if (m_quiet)
+            return;
+        if (!mayDrop()) {
+            setQuietly(box, m_last.value(box));
+            return;
+        }
+        m_last.insert(box, text);
+        accepted();
+    });
+}
+
+void LinesGuard::setQuietly(QLineEdit* box, const QString& text)
+{
+    m_quiet = true;
+    box->setText(text);
+    m_last.insert(box, box->text());
+    m_quiet = false;
+}
+
+bool LinesGuard::takeNumber(QLineEdit* box, const QString& number)
+{
+    const bool drop = mayDrop();
+    if (drop || box->text().trimmed().isEmpty())
+        setQuietly(box, number);
+    box->selectAll();
+    return drop;
+}
+
+bool RefuseEmptySlip(db::Messages& messages, bool hasStorableLine)
+{
+    if (hasStorableLine)
+        return false;
+    messages.warning(
+        QStringLiteral("저장할 자료가 없습니다. 제품을 입력하고 저장하십시오. 저장된 전표를 지우려면 "
+                       "삭제를 누르십시오."),
+        QStringLiteral("저장 오류"));
+    return true;
 }
 
 } // namespace pos::stock

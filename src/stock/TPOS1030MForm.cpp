@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace pos::db;
 using namespace pos::app;
 
@@ -115,20 +117,31 @@ TPOS1030MForm::TPOS1030MForm(AppServices& services, QWidget* parent)
         if (col + 1 > ReturnCol::Quantity)
             m_grid->setCurrent(row + 1, ReturnCol::Style);
     });
-    connect(m_date, &QLineEdit::textChanged, this, [this]() {
+    // Another date, number or warehouse clears the lines, once the clerk
+    // agreed to lose the lines entered.
+    m_guard = new LinesGuard(this, m_services.messages, [this]() {
+        const QList<ReturnLine> held = lines();
+        return std::any_of(held.begin(), held.end(), [](const ReturnLine& l) { return l.hasStyle(); });
+    });
+    m_guard->watch(m_date, [this]() {
         clearLines();
         m_number->clear();
         m_barcode->clear();
     });
     connect(m_date, &DateEdit::enterPressed, this, [this]() { m_number->setFocus(Qt::TabFocusReason); });
-    connect(m_number, &QLineEdit::textChanged, this, [this]() {
+    m_guard->watch(m_number, [this]() {
         clearLines();
         m_barcode->clear();
     });
     connect(m_number, &QLineEdit::returnPressed, this, &TPOS1030MForm::loadSlip);
     connect(m_warehouse, &QComboBox::activated, this, [this](int index) {
-        if (index != m_warehouseIndex)
-            clearLines();
+        if (index == m_warehouseIndex)
+            return;
+        if (!m_guard->mayDrop()) {
+            m_warehouse->setCurrentIndex(m_warehouseIndex);
+            return;
+        }
+        clearLines();
         m_warehouseIndex = index;
     });
     connect(m_barcode, &QLineEdit::returnPressed, this, &TPOS1030MForm::scanBarcode);
@@ -207,9 +220,14 @@ void TPOS1030MForm::clearLines()
 
 void TPOS1030MForm::clearScreen()
 {
-    m_number->clear();
     clearLines();
-    m_number->setFocus(Qt::OtherFocusReason);
+    m_number->clear();
+    // The number box proposes the next number when the focus enters it;
+    // already there (the clerk saved from it), it proposes it at once.
+    if (m_number->hasFocus())
+        proposeNumber();
+    else
+        m_number->setFocus(Qt::OtherFocusReason);
 }
 
 QString TPOS1030MForm::warehouseCode() const
@@ -237,11 +255,13 @@ void TPOS1030MForm::proposeNumber()
         readError(error);
         return;
     }
-    m_number->setText(number);
     // Setting the number counts as a change even when it is the same text.
+    // Lines entered before a number was given keep it instead, unless the
+    // clerk lets them go.
+    if (!m_guard->takeNumber(m_number, number))
+        return;
     clearLines();
     m_barcode->clear();
-    m_number->selectAll();
 }
 
 void TPOS1030MForm::loadSlip()
@@ -349,6 +369,8 @@ void TPOS1030MForm::quantityStep(int row)
 
 void TPOS1030MForm::saveSlip()
 {
+    if (RefuseEmptySlip(m_services.messages, !StorableReturnLines(lines()).isEmpty()))
+        return;
     m_wait->start();
     const CommandOutcome outcome = m_store.save(m_date->value(), m_number->text(), warehouseCode(), lines());
     m_wait->stop();

@@ -21,6 +21,7 @@ namespace pos::stock {
 
 class GridEntry;
 class GridLookupChain;
+class LinesGuard;
 class SlipNumberBox;
 
 // 반 품 등 록: the store's return orders to a head-office warehouse. A slip
@@ -74,6 +75,7 @@ private:
     GridEntry* m_entry;
     GridLookupChain* m_chain;
     SlipNumberBox* m_numberBox;
+    LinesGuard* m_guard;
     app::WaitPanel* m_wait;
     int m_warehouseIndex = -1;
 };

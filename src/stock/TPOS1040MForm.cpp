@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace pos::db;
 using namespace pos::app;
 
@@ -153,14 +155,19 @@ TPOS1040MForm::TPOS1040MForm(AppServices& services, QWidget* parent)
             m_grid->setCurrent(row + 1, TransferCol::Style);
     });
     // Another date or a number typed by hand starts a new slip: lines loaded
-    // for one slip are never saved under another.
-    connect(m_date, &QLineEdit::textChanged, this, [this]() {
+    // for one slip are never saved under another, and lines the clerk
+    // entered go only once the clerk agreed.
+    m_guard = new LinesGuard(this, m_services.messages, [this]() {
+        const QList<TransferLine> held = lines();
+        return std::any_of(held.begin(), held.end(), [](const TransferLine& l) { return l.hasStyle(); });
+    });
+    m_guard->watch(m_date, [this]() {
         clearLines();
-        m_number->clear();
+        m_guard->setQuietly(m_number, QString());
         m_barcode->clear();
     });
     connect(m_date, &DateEdit::enterPressed, this, [this]() { m_number->setFocus(Qt::TabFocusReason); });
-    connect(m_number, &QLineEdit::textEdited, this, [this]() { clearLines(); });
+    m_guard->watch(m_number, [this]() { clearLines(); });
     connect(m_number, &QLineEdit::returnPressed, this, &TPOS1040MForm::loadSlip);
     connect(m_barcode, &QLineEdit::returnPressed, this, &TPOS1040MForm::scanBarcode);
     connect(m_save, &QPushButton::clicked, this, &TPOS1040MForm::saveSlip);
@@ -297,9 +304,14 @@ void TPOS1040MForm::clearLines()
 
 void TPOS1040MForm::clearScreen()
 {
-    m_number->clear();
     clearLines();
-    m_number->setFocus(Qt::OtherFocusReason);
+    m_guard->setQuietly(m_number, QString());
+    // The number box proposes the next number when the focus enters it;
+    // already there (the clerk saved from it), it proposes it at once.
+    if (m_number->hasFocus())
+        proposeNumber();
+    else
+        m_number->setFocus(Qt::OtherFocusReason);
 }
 
 QString TPOS1040MForm::receiverCode() const
@@ -334,9 +346,11 @@ void TPOS1040MForm::proposeNumber()
         readError(error);
         return;
     }
-    m_number->setText(number);
+    // Lines entered before a number was given keep it instead, unless the
+    // clerk lets them go.
+    if (!m_guard->takeNumber(m_number, number))
+        return;
     clearLines();
-    m_number->selectAll();
 }
 
 void TPOS1040MForm::loadSlip()
@@ -450,6 +464,8 @@ void TPOS1040MForm::saveSlip()
 {
     const bool newSlip = m_status == Status::New;
     const QList<TransferLine> current = lines();
+    if (RefuseEmptySlip(m_services.messages, !StorableTransferLines(current).isEmpty()))
+        return;
     QString saved;
     m_wait->start();
     const CommandOutcome outcome =

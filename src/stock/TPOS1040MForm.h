@@ -23,6 +23,7 @@ namespace pos::stock {
 
 class GridEntry;
 class GridLookupChain;
+class LinesGuard;
 class SlipNumberBox;
 
 // R/T 반출: goods the store sends to another store. A slip (date, slip
@@ -91,6 +92,7 @@ private:
     GridEntry* m_entry;
     GridLookupChain* m_chain;
     SlipNumberBox* m_numberBox;
+    LinesGuard* m_guard;
     app::WaitPanel* m_wait;
 };
 

@@ -265,8 +265,15 @@ void TPOS1050MForm::toggleCheck(int row)
 
 void TPOS1050MForm::registerReceipt()
 {
-    if (mode() != ReceiptMode::Pending || m_lines.isEmpty())
+    if (mode() != ReceiptMode::Pending)
         return;
+    // Nothing opened, nothing to receive: the clerk is told rather than left guessing.
+    if (m_lines.isEmpty()) {
+        m_services.messages.warning(
+            QStringLiteral("등록할 자료가 없습니다. 반입할 전표를 두 번 눌러 연 다음 등록하십시오."),
+            QStringLiteral("등록 오류"));
+        return;
+    }
     m_store.registerReceipt(m_lines, m_receiptDate->value());
     // Whatever happened, the lists show what is stored now.
     refresh();

@@ -245,8 +245,32 @@ void TPOS1060MForm::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+bool TPOS1060MForm::hasLines() const
+{
+    for (int row = 1; row <= m_sheet->lastRow(); ++row)
+        if (m_sheet->hasStyle(row))
+            return true;
+    return false;
+}
+
 void TPOS1060MForm::enterNumber()
 {
+    if (!m_guard) {
+        m_guard = new LinesGuard(this, m_services.messages, [this]() { return hasLines(); });
+    }
+    // The lines counted so far go only once the clerk agreed; kept, they
+    // take the proposed number when they have none yet.
+    if (!m_guard->mayDrop()) {
+        m_fromList = false;
+        if (m_number->text().trimmed().isEmpty()) {
+            QString number;
+            QString error;
+            if (m_store.nextNumber(m_date->value(), &number, &error))
+                m_number->setText(number);
+        }
+        m_number->selectAll();
+        return;
+    }
     m_sheet->reset();
     m_loadedKey.clear();
     m_barcode->clear();
@@ -424,6 +448,8 @@ void TPOS1060MForm::clearAfterWrite()
 void TPOS1060MForm::saveCount()
 {
     if (m_saving)
+        return;
+    if (RefuseEmptySlip(m_services.messages, hasLines()))
         return;
     m_saving = true;
     m_progress->setRange(0, std::max(1, m_sheet->lastRow()));

@@ -25,6 +25,7 @@ namespace pos::stock {
 
 class GridEntry;
 class GridLookupChain;
+class LinesGuard;
 class PickList;
 
 // 재고 실사 등록: a physical count of the store's goods. The clerk scans each
@@ -94,6 +95,9 @@ private:
     bool m_confirmed = false;
     // Date and number of the stored count whose lines are on the screen.
     QString m_loadedKey;
+    LinesGuard* m_guard = nullptr;
+    // Whether a line of the count has a style.
+    bool hasLines() const;
     bool m_fromList = false;
     bool m_restoringNumber = false;
     bool m_openingList = false;

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -419,8 +418,7 @@ UpdateSetup SetupFromSettings(const db::Settings& settings)
 {
     UpdateSetup s;
     s.database = settings.db;
-    QSettings ini(settings.configPath, QSettings::IniFormat);
-    s.passive = ini.value(QStringLiteral("update/ftp_passive"), false).toBool();
+    s.passive = settings.updateFtpPassive;
     // Only an explicit "try" lets the login go out unencrypted; a value
     // misspelt is taken as the safe "required".
     s.tls = settings.updateFtpTls.trimmed().compare(QLatin1String("try"), Qt::CaseInsensitive) == 0
@@ -428,10 +426,8 @@ UpdateSetup SetupFromSettings(const db::Settings& settings)
                 : FtpTls::Required;
     s.caFile = settings.updateCaFile;
     QByteArray keyText = settings.updatePublicKey.toLatin1();
-    QString keyFile = ini.value(QStringLiteral("update/public_key_file")).toString();
+    const QString& keyFile = settings.updatePublicKeyFile;
     if (keyText.isEmpty() && !keyFile.isEmpty()) {
-        if (QDir::isRelativePath(keyFile))
-            keyFile = QFileInfo(settings.configPath).absoluteDir().filePath(keyFile);
         QFile f(keyFile);
         if (f.open(QIODevice::ReadOnly))
             keyText = f.readAll();

@@ -6,9 +6,13 @@
 
 #include "RecordingMessages.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
+#include <QTranslator>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -244,3 +248,24 @@ TEST(StringGrid, AlignmentRulesInOrder)
 }
 
 } // namespace
+
+// Qt's own buttons and dialogs speak Korean once the program installed Qt's
+// translations, as main() does at start.
+TEST(StartUpTranslations, StandardButtonsAndTheFileDialogReadKorean)
+{
+    QTranslator* translator = InstallQtKoreanTranslations(qApp);
+    ASSERT_NE(translator, nullptr) << "Qt's Korean translations (qt6-translations-l10n) are not installed";
+    auto hangul = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+    };
+    QMessageBox box(QMessageBox::Question, QStringLiteral("미저장 자료"),
+                    QStringLiteral("저장 하시겠습니까?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+    for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok})
+        EXPECT_TRUE(hangul(box.button(b)->text())) << box.button(b)->text().toStdString();
+    const QString saveAs = QCoreApplication::translate("QFileDialog", "Save As");
+    EXPECT_TRUE(hangul(saveAs)) << saveAs.toStdString();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}

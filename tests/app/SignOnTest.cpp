@@ -58,7 +58,11 @@ TEST_F(SignOn, TwoWrongPasswordsThenTheRightOne)
     EXPECT_EQ(messages().last().text, QStringLiteral("사용자ID와 비밀번호를 정확하게 입력하세요"));
     EXPECT_EQ(messages().last().caption, QStringLiteral("입력오류"));
     EXPECT_EQ(messages().last().kind, QStringLiteral("warning"));
+    // The code is kept and the next keys go into the emptied password box,
+    // never in the clear into the code box.
     EXPECT_TRUE(m_dialog->passwordBox()->text().isEmpty());
+    EXPECT_EQ(m_dialog->idBox()->text(), QStringLiteral("A1001"));
+    EXPECT_EQ(m_dialog->focusWidget(), m_dialog->passwordBox());
     attempt(QStringLiteral("a1001"), QStringLiteral("1111"));
     EXPECT_TRUE(m_dialog->signedOn());
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);

@@ -111,6 +111,7 @@ protected:
         args << QStringLiteral("--store") << QStringLiteral("A1001") << QStringLiteral("--out") << out;
         QString stdoutText, stderrText;
         QTextStream o(&stdoutText), e(&stderrText);
+        ensureStoreRow(QStringLiteral("A1001"));
         EXPECT_EQ(RunReportCommandLine(args, session(), o, e), expectedExit) << stderrText.toStdString();
         m_err = stderrText;
         QFile f(out);
@@ -207,6 +208,9 @@ TEST_F(CustomerReportsTest, DoubleClickOpensTheLedgerOfTheCustomerForThePeriod)
     QTest::keyClick(form.toDateBox(), Qt::Key_Return); // Enter in the to-date box runs it
     ASSERT_EQ(form.sheet().maxRow(), 4);
     EXPECT_EQ(form.sheet().text(2, 1), QStringLiteral("A1001-0001"));
+    // The printed heading names the whole period, as the screen shows it.
+    EXPECT_TRUE(form.documentInfo().subtitle.endsWith(QStringLiteral("기간: 2026/12/01 ~ 2026/12/15")))
+        << form.documentInfo().subtitle.toStdString();
 
     std::unique_ptr<QWidget> opened(form.openLedger(2));
     auto* ledger = qobject_cast<TPOS2070RFORM*>(opened.get());
@@ -291,6 +295,10 @@ TEST_F(CustomerReportsTest, TheListScreenHasNoDateAndOrdersByTheChoice)
     EXPECT_EQ(form.sheet().text(4, 2), QStringLiteral("이지훈"));
     EXPECT_EQ(form.sheet().text(2, 2), QStringLiteral("김서연"));
     EXPECT_EQ(form.sheet().text(2, 5), QStringLiteral("서울특별시 강남구 삼성동 직장 0002"));
+    // No date on the screen: none in the printed heading either, not an empty "일자:".
+    const QString subtitle = form.documentInfo().subtitle;
+    EXPECT_TRUE(subtitle.startsWith(QStringLiteral("매장: A1001"))) << subtitle.toStdString();
+    EXPECT_FALSE(subtitle.contains(QStringLiteral("일자"))) << subtitle.toStdString();
 }
 
 } // namespace

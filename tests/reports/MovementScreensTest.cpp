@@ -210,6 +210,7 @@ protected:
         QTextStream out(&m_out);
         QTextStream err(&m_err);
         args << QStringLiteral("--store") << kA;
+        ensureStoreRow(kA);
         return RunReportCommandLine(args, session(), out, err);
     }
     QString read(const QString& path)

@@ -214,6 +214,7 @@ TEST_F(PeerStatusTest, HeadlessReportTakesThePeriodAndTheChoices)
     const QStringList args{"POS2030R", "--store", "A1001",    "--date", "20261201~20261215",
                            "--choose", "일자별",  "--choose", "합계순", "--out",
                            csv,        "--chart", png};
+    ensureStoreRow(QStringLiteral("A1001"));
     ASSERT_EQ(RunReportCommandLine(args, session(), o, e), 0) << err.toStdString();
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -22,6 +22,7 @@ protected:
         m_err.clear();
         QTextStream out(&m_out);
         QTextStream err(&m_err);
+        ensureStoreRow(QStringLiteral("A1001"));
         return RunReportCommandLine(args, session(), out, err);
     }
     QStringList args(const QString& out, const QString& date = kDay) const
@@ -93,6 +94,22 @@ TEST_F(ReportCommandTest, BadInputIsOneLineAndExitTwo)
         EXPECT_TRUE(m_err.startsWith(QString::fromUtf8(c.message))) << m_err.toStdString();
         EXPECT_EQ(m_err.count(QLatin1Char('\n')), 1) << "one line";
     }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ReportCommandTest, AStoreThatDoesNotExistIsRefusedWithoutAFile)
+{
+    loadFullDay();
+    const QString out = m_dir.filePath(QStringLiteral("x.csv"));
+    QStringList a = args(out);
+    a[4] = QStringLiteral("Z9999");
+    // As head office runs it, on the owner's login (a store's login is
+    // refused another store's code before anything is read).
+    QTextStream o(&m_out);
+    QTextStream e(&m_err);
+    EXPECT_EQ(RunReportCommandLine(a, adminSession(), o, e), 1);
+    EXPECT_TRUE(m_err.startsWith(QStringLiteral("매장이 없습니다: Z9999"))) << m_err.toStdString();
+    EXPECT_EQ(m_err.count(QLatin1Char('\n')), 1) << "one line";
     EXPECT_FALSE(QFile::exists(out));
 }
 

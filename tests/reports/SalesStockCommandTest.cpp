@@ -28,6 +28,7 @@ protected:
         QStringList args{id, QStringLiteral("--store"), kStore, QStringLiteral("--out"), out};
         if (!date.isEmpty())
             args << QStringLiteral("--date") << date;
+        ensureStoreRow(kStore);
         return RunReportCommandLine(args + extra, session(), o, e);
     }
     QByteArray read(const QString& path)

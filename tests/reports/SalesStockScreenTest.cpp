@@ -14,6 +14,8 @@
 #include "app/Widgets.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -81,6 +83,24 @@ TEST_F(SalesStockScreenTest, DoubleClickingADateOpensThatDay)
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->shown().categories.size(), 31);
+    // At 1366 pixels across the sheet shows all its columns whole beside the
+    // chart; the chart's amounts are grouped ("1,250,000") and its day
+    // labels readable: every fifth day where the columns are narrow, every
+    // day where there is room.
+    month->resize(1366 - 16, 700);
+    QApplication::processEvents();
+    EXPECT_GE(month->sheetView()->width(), month->sheetView()->fullWidth());
+    EXPECT_GE(chart->width(), 400);
+    EXPECT_TRUE(chart->chart()->localizeNumbers());
+    EXPECT_EQ(chart->chart()->locale().groupSeparator(), QStringLiteral(","));
+    auto dayLabels = [chart] {
+        const QList<QAbstractAxis*> axes = chart->chart()->axes(Qt::Horizontal);
+        auto* days = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+        return days ? days->categoriesLabels() : QStringList{QStringLiteral("not a day axis")};
+    };
+    EXPECT_EQ(dayLabels(), (QStringList{"01", "05", "10", "15", "20", "25", "30"}));
+    chart->resize(31 * 30, 500);
+    EXPECT_EQ(dayLabels().size(), 31);
 
     doubleClick(month, 2, 1);
     doubleClick(month, 3, 2);

@@ -1,5 +1,6 @@
 // The sheet on screen and in files: the table view follows the sheet, reports
 // double-clicks by sheet row and column, and exports CSV, XLSX and PDF.
+#include "reports/ReportRegistry.h"
 #include "reports/SheetExport.h"
 #include "reports/SheetModel.h"
 #include "reports/SheetView.h"
@@ -80,88 +81,6 @@ QByteArray zipMember(const QString& path, const char* member)
 }
 #endif
 
-// The CSV starts with the UTF-8 byte-order mark, so a spreadsheet reads the
-// Hangul as UTF-8 and not in the system's code page.
-const QByteArray kBom("\xEF\xBB\xBF");
-
-TEST(SheetExportTest, CsvHasTheHeadingsLineThenOneLinePerRowWithCellsAsShown)
-{
-    SheetModel s;
-    fillSample(s);
-    s.setMaxCol(4); // a used but empty last column still gets its cell
-    const QByteArray csv = SheetCsv(s);
-    ASSERT_TRUE(csv.startsWith(kBom));
-    // Without headings of its own the sheet shows the column letters above its columns.
-    EXPECT_EQ(QString::fromUtf8(csv.mid(kBom.size())),
-              QStringLiteral("A,B,C,D\n"
-                             "품번,수량,비고,\n"
-                             "\"M1234, \"\"특\"\"\",\"1,234,567\",,\n"
-                             "총계,\"-1,235\",,\n"));
-    s.setColumnHeading(1, QStringLiteral("품번, 색상"));
-    s.setColumnHeading(3, QStringLiteral("비고"));
-    EXPECT_TRUE(SheetCsv(s).startsWith(kBom + QStringLiteral("\"품번, 색상\",B,비고,D\n품번,").toUtf8()));
-}
-
-TEST(SheetExportTest, FilesOfEveryKindAreWritten)
-{
-    SheetModel s;
-    fillSample(s);
-    QTemporaryDir dir;
-    const SheetDocumentInfo info{QStringLiteral("시험 보고서 [ TEST ]"), QStringLiteral("매장: A1001"),
-                                 QStringLiteral("TEST")};
-    QString error;
-
-    const QString csv = dir.filePath(QStringLiteral("s.csv"));
-    ASSERT_TRUE(ExportSheet(s, csv, info, &error)) << error.toStdString();
-    EXPECT_EQ(readFile(csv), SheetCsv(s));
-
-    const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
-    ASSERT_TRUE(ExportSheet(s, pdf, info, &error)) << error.toStdString();
-    const QByteArray pdfBytes = readFile(pdf);
-    EXPECT_TRUE(pdfBytes.startsWith("%PDF-"));
-    EXPECT_EQ(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r"), 1)
-        << "a three-row sheet is one page";
-
-    const QString xlsx = dir.filePath(QStringLiteral("s.xlsx"));
-    ASSERT_TRUE(ExportSheet(s, xlsx, info, &error)) << error.toStdString();
-    const QByteArray zip = readFile(xlsx);
-    ASSERT_TRUE(zip.startsWith("PK\x03\x04")) << "an xlsx file is a zip archive";
-#ifdef POS_HAVE_LIBARCHIVE
-    const QString sheetXml = QString::fromUtf8(zipMember(xlsx, "xl/worksheets/sheet1.xml"));
-    ASSERT_FALSE(sheetXml.isEmpty());
-    // B2 is a number cell (no t="s"), stored as the number itself.
-    static const QRegularExpression numberCell(
-        QStringLiteral("<c r=\"B2\"( s=\"\\d+\")?><v>1234567</v></c>"));
-    EXPECT_TRUE(numberCell.match(sheetXml).hasMatch()) << sheetXml.toStdString();
-    static const QRegularExpression textCell(QStringLiteral("<c r=\"A2\"( s=\"\\d+\")? t=\"s\">"));
-    EXPECT_TRUE(textCell.match(sheetXml).hasMatch());
-    const QString styles = QString::fromUtf8(zipMember(xlsx, "xl/styles.xml"));
-    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0\""))) << styles.toStdString();
-    const QString strings = QString::fromUtf8(zipMember(xlsx, "xl/sharedStrings.xml"));
-    EXPECT_TRUE(strings.contains(QStringLiteral("총계")));
-#endif
-}
-
-// A text a spreadsheet would run as a formula (a customer's name, an address,
-// a message) is written so that it shows as text: CSV with a leading
-// apostrophe, XLSX as a string cell. Number cells stay numbers, negative ones
-// included, and so does a text that is a plain number.
-struct FormulaCase
-{
-    const char* name;
-    const char* text;
-    const char* csv; // the text cell as its CSV field
-};
-
-void PrintTo(const FormulaCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class FormulaText : public ::testing::TestWithParam<FormulaCase>
-{
-};
-
 #ifdef POS_HAVE_LIBARCHIVE
 // A worksheet cell as stored: its type attribute, value and whether it holds a formula.
 struct XlsxCell
@@ -221,6 +140,154 @@ QString xlsxText(const QHash<QString, XlsxCell>& cells, const QStringList& strin
 }
 #endif
 
+// The CSV starts with the UTF-8 byte-order mark, so a spreadsheet reads the
+// Hangul as UTF-8 and not in the system's code page.
+const QByteArray kBom("\xEF\xBB\xBF");
+
+TEST(SheetExportTest, CsvHasTheHeadingsLineThenOneLinePerRowWithCellsAsShown)
+{
+    SheetModel s;
+    fillSample(s);
+    s.setMaxCol(4); // a used but empty last column still gets its cell
+    const QByteArray csv = SheetCsv(s);
+    ASSERT_TRUE(csv.startsWith(kBom));
+    // Without headings of its own the sheet shows the column letters above its columns.
+    EXPECT_EQ(QString::fromUtf8(csv.mid(kBom.size())), QStringLiteral("A,B,C,D\n"
+                                                                      "품번,수량,비고,\n"
+                                                                      "\"M1234, \"\"특\"\"\",1234567,,\n"
+                                                                      "총계,-1235,,\n"));
+    s.setColumnHeading(1, QStringLiteral("품번, 색상"));
+    s.setColumnHeading(3, QStringLiteral("비고"));
+    EXPECT_TRUE(SheetCsv(s).startsWith(kBom + QStringLiteral("\"품번, 색상\",B,비고,D\n품번,").toUtf8()));
+}
+
+TEST(SheetExportTest, FilesOfEveryKindAreWritten)
+{
+    SheetModel s;
+    fillSample(s);
+    QTemporaryDir dir;
+    const SheetDocumentInfo info{QStringLiteral("시험 보고서 [ TEST ]"), QStringLiteral("매장: A1001"),
+                                 QStringLiteral("TEST")};
+    QString error;
+
+    const QString csv = dir.filePath(QStringLiteral("s.csv"));
+    ASSERT_TRUE(ExportSheet(s, csv, info, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(csv), SheetCsv(s));
+
+    const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
+    ASSERT_TRUE(ExportSheet(s, pdf, info, &error)) << error.toStdString();
+    const QByteArray pdfBytes = readFile(pdf);
+    EXPECT_TRUE(pdfBytes.startsWith("%PDF-"));
+    EXPECT_EQ(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r"), 1)
+        << "a three-row sheet is one page";
+
+    const QString xlsx = dir.filePath(QStringLiteral("s.xlsx"));
+    ASSERT_TRUE(ExportSheet(s, xlsx, info, &error)) << error.toStdString();
+    const QByteArray zip = readFile(xlsx);
+    ASSERT_TRUE(zip.startsWith("PK\x03\x04")) << "an xlsx file is a zip archive";
+#ifdef POS_HAVE_LIBARCHIVE
+    const QString sheetXml = QString::fromUtf8(zipMember(xlsx, "xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheetXml.isEmpty());
+    // The title and the store above the sheet, a blank row, then the sheet's
+    // rows: its row 2 is the workbook's row 5. B5 is a number cell (no t="s"),
+    // stored as the number itself.
+    static const QRegularExpression numberCell(
+        QStringLiteral("<c r=\"B5\"( s=\"\\d+\")?><v>1234567</v></c>"));
+    EXPECT_TRUE(numberCell.match(sheetXml).hasMatch()) << sheetXml.toStdString();
+    static const QRegularExpression textCell(QStringLiteral("<c r=\"A5\"( s=\"\\d+\")? t=\"s\">"));
+    EXPECT_TRUE(textCell.match(sheetXml).hasMatch());
+    // Printed one page across on A4.
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")))
+        << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("paperSize=\"9\""))) << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("fitToHeight=\"0\""))) << sheetXml.toStdString();
+    const QString styles = QString::fromUtf8(zipMember(xlsx, "xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0\""))) << styles.toStdString();
+    const QStringList strings = xlsxSharedStrings(zipMember(xlsx, "xl/sharedStrings.xml"));
+    EXPECT_TRUE(strings.contains(QStringLiteral("총계")));
+    const QHash<QString, XlsxCell> cells = xlsxCells(zipMember(xlsx, "xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A1")), info.title);
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A2")), info.subtitle);
+#endif
+}
+
+// The workbook head office opens: title, store and period above the sheet,
+// the headings repeated on every printed page, dates as date cells, a sheet
+// wider than a standing page lying.
+TEST(SheetExportTest, XlsxCarriesTheTitleRepeatsTheHeadingsAndKeepsDatesAsDates)
+{
+    SheetModel s;
+    s.setMaxCol(9);
+    const QStringList headings{"일자", "품번", "판매일자", "생년월일", "수량",
+                               "금액", "비고", "주소",     "연락처"};
+    for (int c = 1; c <= 9; ++c) {
+        s.setColumnHeading(c, headings[c - 1]);
+        s.setColumnWidth(c, 20 * 256);
+    }
+    s.setMaxRow(2);
+    s.setText(1, 1, QStringLiteral("2026/12/15"));
+    s.setText(1, 2, QStringLiteral("20261215")); // eight digits, but not under a date heading
+    s.setText(1, 3, QStringLiteral("20261216"));
+    s.setText(1, 4, QStringLiteral("19850312"));
+    s.setText(1, 9, QStringLiteral("0212345678"));
+    s.setText(2, 1, QStringLiteral("2026/02/30")); // no such day: stays text
+    s.setText(2, 3, QStringLiteral("총계"));
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("s.xlsx"));
+    const SheetDocumentInfo info{
+        QStringLiteral("고객 구매 원장 [ POS2070R ]"),
+        QStringLiteral("매장: A1001 롯데백화점 본점   기간: 2026/12/01 ~ 2026/12/31"),
+        QStringLiteral("POS2070R")};
+    QString error;
+    ASSERT_TRUE(ExportSheet(s, xlsx, info, &error)) << error.toStdString();
+#ifdef POS_HAVE_LIBARCHIVE
+    const QByteArray sheetXml = zipMember(xlsx, "xl/worksheets/sheet1.xml");
+    const QHash<QString, XlsxCell> cells = xlsxCells(sheetXml);
+    const QStringList strings = xlsxSharedStrings(zipMember(xlsx, "xl/sharedStrings.xml"));
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A1")), info.title);
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A2")), info.subtitle);
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A4")), QStringLiteral("일자")) << "the headings row";
+    // Dates are serial day numbers (46371 is 2026-12-15) in a date format.
+    EXPECT_EQ(cells.value(QStringLiteral("A5")).value, QStringLiteral("46371"));
+    EXPECT_TRUE(cells.value(QStringLiteral("A5")).type.isEmpty());
+    EXPECT_EQ(cells.value(QStringLiteral("C5")).value, QStringLiteral("46372"));
+    EXPECT_EQ(cells.value(QStringLiteral("D5")).value, QStringLiteral("31118"));
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("B5")), QStringLiteral("20261215"));
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("I5")), QStringLiteral("0212345678"));
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("A6")), QStringLiteral("2026/02/30"));
+    EXPECT_EQ(xlsxText(cells, strings, QStringLiteral("C6")), QStringLiteral("총계"));
+    const QString styles = QString::fromUtf8(zipMember(xlsx, "xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"yyyy/mm/dd\""))) << styles.toStdString();
+    const QString xml = QString::fromUtf8(sheetXml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("orientation=\"landscape\""))) << "nine wide columns lie";
+    EXPECT_TRUE(xml.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
+    const QString workbook = QString::fromUtf8(zipMember(xlsx, "xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("_xlnm.Print_Titles"))) << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(QStringLiteral("$4:$4"))) << "the headings repeat on every page";
+#endif
+}
+
+// A text a spreadsheet would run as a formula (a customer's name, an address,
+// a message) is written so that it shows as text: CSV with a leading
+// apostrophe, XLSX as a string cell. Number cells stay numbers, written as
+// plain figures, negative ones included, and so does a text that is a plain
+// number without a sign of "+" (which would be lost) or a leading zero.
+struct FormulaCase
+{
+    const char* name;
+    const char* text;
+    const char* csv; // the text cell as its CSV field
+};
+
+void PrintTo(const FormulaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FormulaText : public ::testing::TestWithParam<FormulaCase>
+{
+};
+
 TEST_P(FormulaText, ShowsAsTextInCsvAndXlsx)
 {
     const FormulaCase& c = GetParam();
@@ -234,7 +301,7 @@ TEST_P(FormulaText, ShowsAsTextInCsvAndXlsx)
     s.setNumberFormat(QStringLiteral("#,##0"));
 
     const QByteArray field(c.csv);
-    EXPECT_EQ(SheetCsv(s).toStdString(), (kBom + field + ",B\n" + field + ",\"-1,235\"\n").toStdString());
+    EXPECT_EQ(SheetCsv(s).toStdString(), (kBom + field + ",B\n" + field + ",-1235\n").toStdString());
 
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("s.xlsx"));
@@ -265,7 +332,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"EqualsInside", "김=민준", "김=민준"}, FormulaCase{"BlankFirst", " =1+2", " =1+2"},
         FormulaCase{"HangulName", "서울특별시 중구", "서울특별시 중구"},
         FormulaCase{"NegativeAmountAsText", "-1,000", "\"-1,000\""},
-        FormulaCase{"SignedWholeNumber", "+3", "+3"}, FormulaCase{"NegativeDecimal", "-0.5", "-0.5"}),
+        FormulaCase{"PlusBeforeDigits", "+3", "'+3"}, FormulaCase{"NegativeDecimal", "-0.5", "-0.5"},
+        // A telephone number written with its country code is text like any other.
+        FormulaCase{"TelephoneWithCountryCode", "+8221234567", "'+8221234567"},
+        // Digits that are text keep their leading zero; digits without one read the same as a number.
+        FormulaCase{"TelephoneWithLeadingZero", "0212345678", "=\"0212345678\""},
+        FormulaCase{"PostcodeWithLeadingZero", "05510", "=\"05510\""},
+        FormulaCase{"SixDigitPostcode", "100011", "100011"}, FormulaCase{"Zero", "0", "0"},
+        FormulaCase{"SixteenDigits", "1234567890123456", "=\"1234567890123456\""}),
     [](const ::testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
 
 TEST(SheetExportTest, UnwritablePathsFailWithTheReason)
@@ -359,6 +433,26 @@ TEST(SheetViewTest, TopRowScrollsAndFixedColumnsStayInView)
     s.setFixedCols(0);
     QApplication::processEvents();
     EXPECT_FALSE(fixed->isVisible());
+}
+
+// The README's table of report ids names every report pos-admin runs, with the
+// form its --date takes.
+TEST(ReportReadme, ListsEveryReportIdWithItsDateForm)
+{
+    QFile f(QStringLiteral(POS_README));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString readme = QString::fromUtf8(f.readAll());
+    for (const ReportEntry& e : Reports()) {
+        const QString id = QString::fromLatin1(e.id);
+        const QString form = e.dateKind == ReportDateKind::Day      ? QStringLiteral("`yyyymmdd`")
+                             : e.dateKind == ReportDateKind::Month  ? QStringLiteral("`yyyymm`")
+                             : e.dateKind == ReportDateKind::Period ? QStringLiteral("`yyyymmdd~yyyymmdd`")
+                                                                    : QStringLiteral("none");
+        const QRegularExpression row(
+            QStringLiteral("^\\| `%1` \\|[^\\n]*\\| %2 \\|$").arg(id, QRegularExpression::escape(form)),
+            QRegularExpression::MultilineOption);
+        EXPECT_TRUE(row.match(readme).hasMatch()) << id.toStdString() << " " << form.toStdString();
+    }
 }
 
 } // namespace

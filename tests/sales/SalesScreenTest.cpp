@@ -278,6 +278,114 @@ TEST_F(SalesScreen, MenuWithNoDiscardsTheSlip)
     EXPECT_EQ(salesRows(), 0);
 }
 
+// F11 and F12 do what the buttons "메뉴[F11]" and "종료[F12]" do, with the
+// same question about an unsaved slip.
+TEST_F(SalesScreen, F11AndF12AreTheMenuAndExitButtons)
+{
+    int opened = 0;
+    m_form->setMenuOpener([&](TPOS0000MForm*) { ++opened; });
+    key(Qt::Key_F11);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(m_form->isVisible());
+    m_form->show();
+    scan(QStringLiteral("MJ24100110100"));
+    messages().answer(false);
+    key(Qt::Key_F11);
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_EQ(messages().last().text, QStringLiteral("저장되지 않은 내용이 있습니다. 저장 하시겠습니까?"));
+    EXPECT_EQ(m_form->slip().rowCount(), 2) << "No discards the slip";
+
+    m_form->show();
+    scan(QStringLiteral("MJ24100110100"));
+    messages().answer(true);
+    key(Qt::Key_F12);
+    EXPECT_EQ(messages().count(), 2);
+    EXPECT_EQ(salesRows(), 1) << "Yes posts before the program ends";
+    EXPECT_FALSE(m_form->isVisible());
+}
+
+// Whatever the clerk did in the customer area, the next scan reaches the
+// product entry: Esc closes the pick list and gives the input box the focus,
+// a code typed while a list is open goes to the input box, Tab leaves the
+// customer name box, Del sends the focus back, and erasing the name of the
+// customer taken detaches the customer.
+TEST_F(SalesScreen, NoScanIsLostInTheCustomerArea)
+{
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"));
+    addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("김서연"), QStringLiteral("A1001"));
+    auto* name = find<QLineEdit>("customerName");
+    auto* number = find<QLineEdit>("customerNo");
+    auto* pick = find<QTableWidget>("customerPickList");
+    auto search = [&] {
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(pick->isVisible());
+        ASSERT_EQ(m_form->focusWidget(), pick);
+    };
+    search();
+    QTest::keyClick(pick, Qt::Key_Escape);
+    EXPECT_FALSE(pick->isVisible());
+    EXPECT_EQ(m_form->focusWidget(), input());
+    scan(QStringLiteral("MJ24100110100"));
+    EXPECT_EQ(m_form->slip().rowCount(), 3);
+
+    // Scanned into the open list: the list closes and the code is a product.
+    search();
+    QTest::keyClicks(pick, QStringLiteral("mj24100110100"));
+    EXPECT_FALSE(pick->isVisible());
+    EXPECT_EQ(input()->text(), QStringLiteral("MJ24100110100"));
+    QTest::keyClick(m_form->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(m_form->slip().rowCount(), 4);
+    EXPECT_TRUE(number->text().isEmpty()) << "no customer taken by the scanner's Enter";
+
+    // Tab goes from the name box to the input box and back, past the boxes the search fills.
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(m_form->focusWidget(), input());
+    QTest::keyClick(input(), Qt::Key_Tab);
+    EXPECT_EQ(m_form->focusWidget(), name);
+
+    // Del in the name box deletes the last line and the input box takes the next scan.
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(m_form->slip().rowCount(), 3);
+    EXPECT_EQ(m_form->focusWidget(), input());
+
+    // Taken, then detached by erasing the name.
+    search();
+    QTest::keyClick(pick, Qt::Key_Return);
+    EXPECT_EQ(number->text(), QStringLiteral("A1001-0001"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_TRUE(number->text().isEmpty());
+    EXPECT_EQ(find<QLabel>("points")->text(), QStringLiteral("0"));
+    key(Qt::Key_F10);
+    EXPECT_EQ(salesRows(QStringLiteral("고객코드 IS NULL")), 1);
+    EXPECT_TRUE(messages().empty()) << messages().texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The columns the slip keeps for posting are hidden from the clerk: no
+// width, out of the cursor's reach; posting still reads them.
+TEST_F(SalesScreen, InternalColumnsAreHiddenAndStillPosted)
+{
+    scan(QStringLiteral("MJ24100110100"));
+    for (int c = 0; c < SaleSlip::FirstInternalColumn; ++c)
+        EXPECT_GT(grid()->gridColWidth(c), 0) << c;
+    for (int c = SaleSlip::FirstInternalColumn; c < SaleSlip::ColumnCount; ++c)
+        EXPECT_EQ(grid()->gridColWidth(c), 0) << c;
+    grid()->setFocus();
+    grid()->setCurrent(1, SaleSlip::Refund);
+    QTest::keyClick(grid(), Qt::Key_Right);
+    EXPECT_EQ(grid()->gridCol(), SaleSlip::Refund);
+    QTest::keyClick(grid(), Qt::Key_End);
+    EXPECT_EQ(grid()->gridCol(), SaleSlip::Refund);
+    EXPECT_FALSE(m_form->slip().cell(1, SaleSlip::LastFirstPrice).isEmpty());
+    key(Qt::Key_F10);
+    EXPECT_EQ(salesRows(QStringLiteral("최초판매단가 > 0 AND 매장수수료율 IS NOT NULL")), 1);
+}
+
 TEST_F(SalesScreen, BackFromTheMenuShowsTheNumberAnotherCounterLeft)
 {
     m_form->setMenuOpener([](TPOS0000MForm*) {});

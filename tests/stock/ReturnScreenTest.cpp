@@ -263,10 +263,16 @@ TEST_F(ReturnScreen, FailedSaveKeepsTheLinesOnScreen)
     EXPECT_EQ(s.grid->cell(2, 3), QStringLiteral("095"));
     EXPECT_EQ(s.number->text(), QStringLiteral("0001"));
 
-    // With a free number the same lines go in.
+    // Entering the number box to take the next number asks before the lines
+    // go; with a free number the same line goes in.
     messages().clear();
+    messages().answer(true);
     s.number->setFocus();
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_EQ(messages().last().text, QStringLiteral("입력한 자료가 있습니다. 지우시겠습니까?"));
     EXPECT_EQ(s.number->text(), QStringLiteral("0002"));
+    EXPECT_EQ(s.lineCount(), 1);
+    messages().clear();
     s.scan("MJ24100110100");
     s.click("saveButton");
     EXPECT_TRUE(messages().empty()) << messages().texts().join("|").toStdString();

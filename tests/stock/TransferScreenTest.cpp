@@ -169,6 +169,68 @@ TEST_F(TransferScreen, ScanSaveReloadAndDelete)
     EXPECT_EQ(count("영업수평이동"), 0);
 }
 
+// Lines the clerk entered never go without a word: entering the number box
+// again, typing another number or date asks first, and No keeps them; an
+// empty slip is refused; the transfer-in screen says when nothing is open.
+TEST_F(TransferScreen, LinesEnteredAreKeptUnlessTheClerkLetsThemGo)
+{
+    Out s(services());
+    s.click("saveButton");
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_TRUE(messages().last().text.startsWith(QStringLiteral("저장할 자료가 없습니다.")));
+    EXPECT_EQ(count(QStringLiteral("영업수평이동")), 0);
+
+    messages().clear();
+    s.number->setFocus();
+    ASSERT_EQ(s.number->text(), QStringLiteral("0001"));
+    s.scan("MJ24100110100");
+    s.scan("MJ24100110095");
+    ASSERT_EQ(s.lineCount(), 3);
+    const QString question = QStringLiteral("입력한 자료가 있습니다. 지우시겠습니까?");
+
+    // Back into the number box: asked, and No keeps the lines and the number.
+    s.barcode->setFocus();
+    messages().answer(false);
+    s.number->setFocus();
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_EQ(messages().last().text, question);
+    EXPECT_EQ(s.lineCount(), 3);
+    EXPECT_EQ(s.number->text(), QStringLiteral("0001"));
+    // Another number typed over it: asked again, No puts the number back.
+    messages().answer(false);
+    s.number->selectAll();
+    QTest::keyClicks(s.number, QStringLiteral("0"));
+    EXPECT_EQ(messages().count(), 2);
+    EXPECT_EQ(s.number->text(), QStringLiteral("0001"));
+    EXPECT_EQ(s.lineCount(), 3);
+    // Another date: the same.
+    messages().answer(false);
+    s.date->setValue(QStringLiteral("20261216"));
+    EXPECT_EQ(messages().count(), 3);
+    EXPECT_EQ(s.date->value(), QStringLiteral("20261215"));
+    EXPECT_EQ(s.lineCount(), 3);
+    // The lines kept are saved under the number.
+    s.click("saveButton");
+    EXPECT_EQ(messages().count(), 3) << messages().texts().join("|").toStdString();
+    EXPECT_EQ(count(QStringLiteral("영업수평이동")), 2);
+
+    // Saved, the screen is ready for the next slip; Yes lets lines go.
+    ASSERT_EQ(s.number->text(), QStringLiteral("0002"));
+    s.scan("MJ24100110100");
+    s.barcode->setFocus();
+    messages().answer(true);
+    s.number->setFocus();
+    EXPECT_EQ(messages().count(), 4) << messages().texts().join("|").toStdString();
+    EXPECT_EQ(s.lineCount(), 1);
+    EXPECT_EQ(s.number->text(), QStringLiteral("0002"));
+
+    In in(services());
+    messages().clear();
+    in.click("registerButton");
+    ASSERT_EQ(messages().count(), 1);
+    EXPECT_TRUE(messages().last().text.startsWith(QStringLiteral("등록할 자료가 없습니다.")));
+}
+
 TEST_F(TransferScreen, NumberTakenMeanwhileIsToldToTheClerk)
 {
     Out s(services());

@@ -267,6 +267,16 @@ void DbTest::execSql(const QString& sql)
     ASSERT_TRUE(st.exec()) << sql.toStdString() << ": " << st.lastError().toStdString();
 }
 
+void DbTest::ensureStoreRow(const QString& store)
+{
+    Statement st(adminSession(),
+                 QStringLiteral("INSERT INTO 공통거래처마스터 (거래처구분, 거래처코드) "
+                                "SELECT 'M', :p_매장코드 WHERE NOT EXISTS (SELECT 1 FROM "
+                                "공통거래처마스터 WHERE 거래처구분 = 'M' AND 거래처코드 = :p_매장코드)"));
+    st.bindText(QStringLiteral("p_매장코드"), store);
+    ASSERT_TRUE(st.exec()) << st.lastError().toStdString();
+}
+
 QString DbTest::scalar(const QString& sql)
 {
     Statement st(adminSession(), sql);

@@ -84,6 +84,9 @@ protected:
     void insertLegacyRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
     // Runs a statement without parameters; fails the test on error.
     void execSql(const QString& sql);
+    // The store's partner row (거래처구분 'M'), unless the test made one:
+    // `pos-admin report` refuses a store that has none.
+    void ensureStoreRow(const QString& store);
     // The first column of the first row of a select as text.
     QString scalar(const QString& sql);
     int count(const QString& tableAndWhere);

@@ -321,28 +321,33 @@ TEST_F(ReleaseFormatTest, KeysRoundTripThroughTheirFiles)
     EXPECT_TRUE(ParsePublicKey("not base64 at all!", &error).isEmpty());
 }
 
+// The settings read from a pos.ini holding these [update] lines.
+pos::db::Settings loadUpdateSettings(const QString& path, const QByteArray& update)
+{
+    writeFile(path, "[update]\n" + update);
+    pos::db::Settings settings;
+    QString error;
+    EXPECT_TRUE(pos::db::Settings::load({QStringLiteral("--config"), path}, &settings, &error))
+        << error.toStdString();
+    return settings;
+}
+
 TEST(UpdateSettingsTest, KeyFromItsFileOrTextAndTheTransferMode)
 {
     QTemporaryDir dir;
     const KeyPair keys = GenerateKeyPair();
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("keys"))));
     writeFile(dir.filePath(QStringLiteral("keys/release.pub")), FormatKey(keys.publicKey));
-    pos::db::Settings settings;
-    settings.configPath = dir.filePath(QStringLiteral("pos.ini"));
-    {
-        QSettings ini(settings.configPath, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("update/public_key_file"), QStringLiteral("keys/release.pub"));
-    }
+    const QString path = dir.filePath(QStringLiteral("pos.ini"));
+    auto load = [&](const QByteArray& update) { return loadUpdateSettings(path, update); };
+    pos::db::Settings settings = load("public_key_file = keys/release.pub\n");
     UpdateSetup setup = SetupFromSettings(settings);
     EXPECT_EQ(setup.publicKey, keys.publicKey) << "a key file is found beside pos.ini";
     EXPECT_FALSE(setup.passive) << "active mode unless asked otherwise";
 
     const KeyPair other = GenerateKeyPair();
-    settings.updatePublicKey = QString::fromLatin1(other.publicKey.toBase64());
-    {
-        QSettings ini(settings.configPath, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("update/ftp_passive"), true);
-    }
+    settings = load("public_key_file = keys/release.pub\nftp_passive = true   ; without TLS\npublic_key = " +
+                    other.publicKey.toBase64() + "\n");
     setup = SetupFromSettings(settings);
     EXPECT_EQ(setup.publicKey, other.publicKey) << "public_key wins over public_key_file";
     EXPECT_TRUE(setup.passive);
@@ -356,14 +361,7 @@ TEST(UpdateSettingsTest, TlsIsRequiredUnlessTryIsWrittenAndTheAuthorityIsFoundBe
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pos.ini"));
-    auto load = [&](const QByteArray& update) {
-        writeFile(path, "[update]\n" + update);
-        pos::db::Settings settings;
-        QString error;
-        EXPECT_TRUE(pos::db::Settings::load({QStringLiteral("--config"), path}, &settings, &error))
-            << error.toStdString();
-        return SetupFromSettings(settings);
-    };
+    auto load = [&](const QByteArray& update) { return SetupFromSettings(loadUpdateSettings(path, update)); };
     UpdateSetup setup = load("");
     EXPECT_EQ(setup.tls, FtpTls::Required);
     EXPECT_TRUE(setup.caFile.isEmpty()) << "the system's authorities";
