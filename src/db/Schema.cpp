@@ -64,6 +64,10 @@ bool ApplySchemaStatements(Session& session, bool replace, QString* error)
 {
     QSqlQuery q(session.database());
     if (replace) {
+        // The server's own views first, with what depends on them (the
+        // policies of tables about to be dropped).
+        if (!DropServerViews(session, error))
+            return false;
         static const QRegularExpression view(QStringLiteral("^CREATE VIEW (\\S+)"));
         for (const QString& st : SchemaStatements()) {
             const auto m = view.match(st);

@@ -255,6 +255,19 @@ bool ApplyServerFunctions(Session& session, QString* error)
     return execAll(session, pgStatements(kPgFunctionsSql, schema, zone), error);
 }
 
+bool DropServerViews(Session& session, QString* error)
+{
+    if (!isPostgres(session))
+        return true;
+    static const QRegularExpression view(QStringLiteral("^CREATE OR REPLACE VIEW @SCHEMA@\\.(\\S+)"),
+                                         QRegularExpression::MultilineOption);
+    QStringList statements;
+    for (auto it = view.globalMatch(QString::fromUtf8(kPgFunctionsSql)); it.hasNext();)
+        // Names come from the server's own script, never from input.
+        statements << QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(it.next().captured(1));
+    return execAll(session, statements, error);
+}
+
 bool MissingColumns(Session& session, QStringList* missing, QString* error)
 {
     missing->clear();

@@ -21,6 +21,11 @@ const QList<UpgradeColumn>& UpgradeColumns();
 // current schema. Nothing on other databases. Every statement can run again.
 bool ApplyServerFunctions(Session& session, QString* error);
 
+// PostgreSQL: drops the views ApplyServerFunctions makes and whatever depends
+// on them (policies), before the schema's tables are made anew. Nothing on
+// other databases.
+bool DropServerViews(Session& session, QString* error);
+
 // Brings an existing database up to date, in one transaction: missing tables,
 // views, indexes and columns, the widened resident-number column and the
 // PostgreSQL functions. Safe to run again; *changes names what it added.

@@ -156,7 +156,9 @@ class SignOnWithoutLimit : public SignOn, public ::testing::WithParamInterface<U
 
 TEST_P(SignOnWithoutLimit, RefusesTheSignOnAndSaysWhy)
 {
-    execSql(QString::fromUtf8(GetParam().sql));
+    // On the server the policies that hold the limit go with the table.
+    const QString sql = QString::fromUtf8(GetParam().sql);
+    execSql(isPostgres() && sql.startsWith(QLatin1String("DROP")) ? sql + QStringLiteral(" CASCADE") : sql);
     context() = SessionContext();
     messages().clear();
     TPOS0000SForm dialog(session(), context(), messages());
