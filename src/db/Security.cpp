@@ -349,8 +349,9 @@ bool MapStoreLogin(Session& session, const QString& storeCode, QString* error)
 {
     if (!isPostgres(session))
         return true;
-    Statement map(session, QStringLiteral("INSERT INTO 매장계정 (로그인, 매장코드) VALUES (:p_Login, :p_Store) "
-                                          "ON CONFLICT (로그인) DO UPDATE SET 매장코드 = EXCLUDED.매장코드"));
+    Statement map(session,
+                  QStringLiteral("INSERT INTO 매장계정 (로그인, 매장코드) VALUES (:p_Login, :p_Store) "
+                                 "ON CONFLICT (로그인) DO UPDATE SET 매장코드 = EXCLUDED.매장코드"));
     map.bindText(QStringLiteral("p_Login"), StoreLoginName(storeCode));
     map.bindText(QStringLiteral("p_Store"), storeCode);
     if (map.exec())
@@ -458,13 +459,14 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
                                                   "NOREPLICATION INHERIT CONNECTION LIMIT %1 PASSWORD '%2'")
                                        .arg(connections)
                                        .arg(ScramVerifier(password));
-        return execAll(session,
-                       {QStringLiteral("%1 ROLE %2 %3")
-                            .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
-                        QStringLiteral("GRANT pos_store TO %1").arg(role),
-                        QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'").arg(role).arg(seconds),
-                        QStringLiteral("ALTER ROLE %1 SET jit = off").arg(role)},
-                       e) &&
+        return execAll(
+                   session,
+                   {QStringLiteral("%1 ROLE %2 %3")
+                        .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
+                    QStringLiteral("GRANT pos_store TO %1").arg(role),
+                    QStringLiteral("ALTER ROLE %1 SET statement_timeout = '%2s'").arg(role).arg(seconds),
+                    QStringLiteral("ALTER ROLE %1 SET jit = off").arg(role)},
+                   e) &&
                MapStoreLogin(session, storeCode, e);
     };
     bool done = session.runInTransaction(makeOrAlter, error);

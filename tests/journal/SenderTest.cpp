@@ -170,6 +170,33 @@ TEST_F(JournalSending, SlipsGoOldestFirstARefusedOneIsKeptAndToldOnce)
     EXPECT_EQ(salesRows(), 2);
 }
 
+// The server holds the registration limit for a slip a journal sends late:
+// within head office's grace after the closing date it posts, past it the
+// server refuses it and it stays in the journal marked refused.
+TEST_F(JournalSending, ASlipSentPastTheServersGraceIsRefusedAndKept)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the server's registration limit is PostgreSQL's";
+    insertRow(QStringLiteral("등록제한"), {"기간"}, {Fixed4::fromInt(7)});
+    const QString inGrace = scalar(QStringLiteral("SELECT to_char(current_date - 9, 'YYYYMMDD')"));
+    const QString pastGrace = scalar(QStringLiteral("SELECT to_char(current_date - 11, 'YYYYMMDD')"));
+    context().WorkDate = inGrace;
+    const JournalSlip late = take("MJ241001");
+    context().WorkDate = pastGrace;
+    const JournalSlip tooLate = take("MJ241001");
+    Session sender(storeConfig(QStringLiteral("A1001")));
+    SlipSender s(sender, m_journal, QStringLiteral("A1001"));
+    const SlipSender::Pass pass = s.sendPending();
+    EXPECT_EQ(pass.posted, 1);
+    EXPECT_EQ(pass.refused, 1);
+    EXPECT_EQ(storedNumber(late.key), QStringLiteral("0001"));
+    EXPECT_EQ(load(tooLate.key).state, SlipState::Refused);
+    EXPECT_EQ(count(QStringLiteral("영업판매 WHERE 판매일자 = '%1'").arg(pastGrace)), 0);
+    // Head office sets a longer grace; the slip waits for no one but is not sent again by itself.
+    execSql(QStringLiteral("INSERT INTO 본사설정 (구분, 설정값) VALUES ('판매유예일수', '10')"));
+    EXPECT_EQ(s.sendPending().posted, 0);
+}
+
 TEST_F(JournalSending, AnInterruptedPostingIsAskedForByKeyAndNotPostedAgain)
 {
     const JournalSlip a = take("MJ241001");
