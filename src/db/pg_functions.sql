@@ -20,19 +20,17 @@ CREATE TABLE IF NOT EXISTS @SCHEMA@.매장계정 (
 
 -- The store of the session's login. session_user, not current_user: SET ROLE
 -- changes current_user (to pos_store, say) but never the login that signed on.
+-- PL/pgSQL keeps the plan of its select for the session: every statement a
+-- store runs calls this once.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_current_store() RETURNS varchar
-    LANGUAGE sql STABLE SECURITY DEFINER
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
-        SELECT m.매장코드 FROM @SCHEMA@.매장계정 m
-         WHERE m.로그인 OPERATOR(pg_catalog.=) SESSION_USER::pg_catalog.text
+    BEGIN
+        RETURN (SELECT m.매장코드 FROM @SCHEMA@.매장계정 m
+                 WHERE m.로그인 OPERATOR(pg_catalog.=) SESSION_USER::pg_catalog.text);
+    END
     $$;
-
--- The same as a view, which the policies read: a view is expanded into the
--- statement (a function with a fixed search_path is a call of its own on
--- every statement a store runs). Its condition was bound when it was made.
-CREATE OR REPLACE VIEW @SCHEMA@.현재매장 WITH (security_barrier = true) AS
-    SELECT m.매장코드 FROM @SCHEMA@.매장계정 m WHERE m.로그인 OPERATOR(pg_catalog.=) SESSION_USER::pg_catalog.text;
 
 -- The same, under the name counters of an earlier release ask for.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_login_store() RETURNS varchar
@@ -61,36 +59,48 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_is_office() RETURNS boolean
     END
     $$;
 
--- The earliest date (yyyymmdd) a store may still register documents for
--- (마감일자): the server's today minus 등록제한's period, as the sign-on computes
--- it; and for sales slips, which a counter's journal may send after their day
--- closed, head office's grace earlier (판매마감일자; '판매유예일수' in 본사설정, 3
--- days unless set). No period stored: no limit ('00000000'). Today is the
--- server's in the time zone pos-admin upgrade found (@TIMEZONE@), so that a
--- session's SET TimeZone cannot move the day. A view, which the policies read
--- without a function call.
-CREATE OR REPLACE VIEW @SCHEMA@.등록마감 WITH (security_barrier = true) AS
-    SELECT COALESCE(pg_catalog.to_char(CAST(t.오늘 OPERATOR(pg_catalog.-) r.일수 AS pg_catalog.timestamp), 'YYYYMMDD'),
-                    '00000000')::pg_catalog.varchar AS 마감일자,
-           COALESCE(pg_catalog.to_char(CAST(t.오늘 OPERATOR(pg_catalog.-) r.일수 OPERATOR(pg_catalog.-) COALESCE(
-                        (SELECT CAST(pg_catalog.btrim(s.설정값) AS pg_catalog.int4) FROM @SCHEMA@.본사설정 s
-                          WHERE s.구분 OPERATOR(pg_catalog.=) '판매유예일수'
-                            AND pg_catalog.btrim(s.설정값) OPERATOR(pg_catalog.~) '^[0-9]{1,4}$'), 3)
-                        AS pg_catalog.timestamp), 'YYYYMMDD'),
-                    '00000000')::pg_catalog.varchar AS 판매마감일자
-      FROM (SELECT CAST(pg_catalog.timezone('@TIMEZONE@', pg_catalog.now()) AS pg_catalog.date) AS 오늘) t
-      LEFT JOIN (SELECT CAST(l.기간 AS pg_catalog.int4) AS 일수 FROM @SCHEMA@.등록제한 l
-                  WHERE l.기간 IS NOT NULL LIMIT 1) r ON true;
-
+-- The earliest date (yyyymmdd) a store may still register documents for:
+-- the server's today minus 등록제한's period, as the sign-on computes it. No
+-- period stored: no limit ('00000000'). Today is the server's in the time zone
+-- pos-admin upgrade found (@TIMEZONE@), so that a session's SET TimeZone
+-- cannot move the day.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_closing_date() RETURNS varchar
-    LANGUAGE sql STABLE SECURITY DEFINER
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT d.마감일자 FROM @SCHEMA@.등록마감 d $$;
+    AS $$
+    BEGIN
+        RETURN COALESCE(
+            (SELECT pg_catalog.to_char(
+                        CAST(CAST(pg_catalog.timezone('@TIMEZONE@', pg_catalog.now()) AS pg_catalog.date)
+                             OPERATOR(pg_catalog.-) CAST(l.기간 AS pg_catalog.int4) AS pg_catalog.timestamp),
+                        'YYYYMMDD')
+               FROM @SCHEMA@.등록제한 l WHERE l.기간 IS NOT NULL LIMIT 1),
+            '00000000');
+    END
+    $$;
 
+-- The same for sales slips, which a counter's journal may send after their
+-- day closed: head office's grace ('판매유예일수' in 본사설정, 3 days unless set)
+-- earlier.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_sales_closing_date() RETURNS varchar
-    LANGUAGE sql STABLE SECURITY DEFINER
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT d.판매마감일자 FROM @SCHEMA@.등록마감 d $$;
+    AS $$
+    BEGIN
+        RETURN COALESCE(
+            (SELECT pg_catalog.to_char(
+                        CAST(CAST(pg_catalog.timezone('@TIMEZONE@', pg_catalog.now()) AS pg_catalog.date)
+                             OPERATOR(pg_catalog.-) CAST(l.기간 AS pg_catalog.int4)
+                             OPERATOR(pg_catalog.-) COALESCE(
+                                 (SELECT CAST(pg_catalog.btrim(s.설정값) AS pg_catalog.int4) FROM @SCHEMA@.본사설정 s
+                                   WHERE s.구분 OPERATOR(pg_catalog.=) '판매유예일수'
+                                     AND pg_catalog.btrim(s.설정값) OPERATOR(pg_catalog.~) '^[0-9]{1,4}$'), 3)
+                             AS pg_catalog.timestamp),
+                        'YYYYMMDD')
+               FROM @SCHEMA@.등록제한 l WHERE l.기간 IS NOT NULL LIMIT 1),
+            '00000000');
+    END
+    $$;
 
 -- The highest receiving number a store has on a day, for the sender of a
 -- transfer to number its lines. Only stores have receiving numbers.
@@ -213,26 +223,30 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_delete_transfer(p_sender varchar, p_date
 -- 지시구분 other than '0'): such a slip takes no new line and loses none.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_return_slip_processed(p_store varchar, p_date varchar, p_number varchar)
     RETURNS boolean
-    LANGUAGE sql STABLE SECURITY DEFINER
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
-        SELECT EXISTS (SELECT 1 FROM @SCHEMA@.영업출고지시 o
+    BEGIN
+        RETURN EXISTS (SELECT 1 FROM @SCHEMA@.영업출고지시 o
                         WHERE o.매장코드 OPERATOR(pg_catalog.=) p_store AND o.지시일자 OPERATOR(pg_catalog.=) p_date
-                          AND o.지시번호 OPERATOR(pg_catalog.=) p_number
-                          AND COALESCE(o.지시구분, '0') OPERATOR(pg_catalog.<>) '0')
+                                 AND o.지시번호 OPERATOR(pg_catalog.=) p_number
+                                 AND COALESCE(o.지시구분, '0') OPERATOR(pg_catalog.<>) '0');
+    END
     $$;
 
 -- Whether head office confirmed a store's count (a line with 확정여부 '1'):
 -- a confirmed count takes no new line and loses none.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_count_confirmed(p_store varchar, p_date varchar, p_number varchar)
     RETURNS boolean
-    LANGUAGE sql STABLE SECURITY DEFINER
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
-        SELECT EXISTS (SELECT 1 FROM @SCHEMA@.영업재고실사일계 c
-                        WHERE c.거래처코드 OPERATOR(pg_catalog.=) p_store AND c.거래처구분 OPERATOR(pg_catalog.=) 'M'
-                          AND c.실사일자 OPERATOR(pg_catalog.=) p_date AND c.실사번호 OPERATOR(pg_catalog.=) p_number
-                          AND c.확정여부 OPERATOR(pg_catalog.=) '1')
+    BEGIN
+        RETURN EXISTS (SELECT 1 FROM @SCHEMA@.영업재고실사일계 c
+                               WHERE c.거래처코드 OPERATOR(pg_catalog.=) p_store AND c.거래처구분 OPERATOR(pg_catalog.=) 'M'
+                                 AND c.실사일자 OPERATOR(pg_catalog.=) p_date AND c.실사번호 OPERATOR(pg_catalog.=) p_number
+                                 AND c.확정여부 OPERATOR(pg_catalog.=) '1');
+    END
     $$;
 
 -- Writes that the session's store was shown the contact data of a customer of

@@ -121,7 +121,7 @@ GRANT SELECT, INSERT ON 영업수평이동 TO pos_store;
 GRANT UPDATE (인수증구분, 반입일자) ON 영업수평이동 TO pos_store;
 GRANT SELECT, INSERT, DELETE ON 메세지자료 TO pos_store;
 GRANT UPDATE (상태) ON 메세지자료 TO pos_store;
-GRANT SELECT ON 영업매장년계수량, 영업매장일계수량, 공통고객연락처, 현재매장, 등록마감 TO pos_store, pos_office;
+GRANT SELECT ON 영업매장년계수량, 영업매장일계수량, 공통고객연락처 TO pos_store, pos_office;
 
 -- The server's functions a store or head office calls (directly, or through
 -- a policy or a view, which call them as the caller).
@@ -165,9 +165,11 @@ BEGIN
             EXECUTE format('DROP POLICY %I ON %I.%I', p.policyname, '@SCHEMA_NAME@', t);
         END LOOP;
     END LOOP;
-    -- Read only the store's own rows: one comparison with the store's column
-    -- and the login's store (a view over head office's mapping, read once per
-    -- statement, no function call), so index scans stay.
+    -- Read only the store's own rows: one comparison of the store's column
+    -- with the login's store. The call is a stable one, so the planner takes it
+    -- once per scan as an index key (or once per statement against the store a
+    -- query names), and MIN and MAX still read one index entry. A check of new
+    -- rows reads the store once per statement (a sub-select).
     FOREACH t IN ARRAY ARRAY['환경설정:매장코드', '할인정보:매장코드', '영업판매:매장코드', '판매결재:매장코드',
                              '판매자료:매장코드', '영업출고지시:매장코드', '영업출고반품:매장코드',
                              '영업재고실사일계:거래처코드', '영업재고실사누계:거래처코드',
@@ -176,18 +178,17 @@ BEGIN
                              '영업제품단가:매장코드']
     LOOP
         EXECUTE format('CREATE POLICY pos_store_read ON %I.%I FOR SELECT TO pos_store '
-                       'USING (%I = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))',
+                       'USING (%I = @SCHEMA@.pos_current_store())',
                        '@SCHEMA_NAME@', split_part(t, ':', 1), split_part(t, ':', 2));
     END LOOP;
     -- Rows without a head-office state: the store writes and removes its own.
-    FOREACH t IN ARRAY ARRAY['할인정보:매장코드', '영업타사일매출:매장코드', '동업계코드:매장코드',
-                             '공통고객정보:주거래처매장']
+    FOREACH t IN ARRAY ARRAY['할인정보:매장코드', '동업계코드:매장코드', '공통고객정보:주거래처매장']
     LOOP
         EXECUTE format('CREATE POLICY pos_store_insert ON %I.%I FOR INSERT TO pos_store '
-                       'WITH CHECK (%I = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))',
+                       'WITH CHECK (%I = (SELECT @SCHEMA@.pos_current_store()))',
                        '@SCHEMA_NAME@', split_part(t, ':', 1), split_part(t, ':', 2));
         EXECUTE format('CREATE POLICY pos_store_delete ON %I.%I FOR DELETE TO pos_store '
-                       'USING (%I = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))',
+                       'USING (%I = @SCHEMA@.pos_current_store())',
                        '@SCHEMA_NAME@', split_part(t, ':', 1), split_part(t, ':', 2));
     END LOOP;
 END
@@ -195,103 +196,113 @@ $$;
 
 -- Customers: the store's own; they stay its own.
 CREATE POLICY pos_store_update ON 공통고객정보 FOR UPDATE TO pos_store
-    USING (주거래처매장 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))
-    WITH CHECK (주거래처매장 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (주거래처매장 = @SCHEMA@.pos_current_store())
+    WITH CHECK (주거래처매장 = (SELECT @SCHEMA@.pos_current_store()));
 
 -- Settings: the kinds the store's settings screen writes, and its password;
 -- head office's own kinds (such as '11') are not the store's to write.
 CREATE POLICY pos_store_insert ON 환경설정 FOR INSERT TO pos_store
-    WITH CHECK (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store())
                 AND 구분 IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10'));
 CREATE POLICY pos_store_update ON 환경설정 FOR UPDATE TO pos_store
-    USING (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    USING (매장코드 = @SCHEMA@.pos_current_store()
            AND 구분 IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', 'PS'))
-    WITH CHECK (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store())
                 AND 구분 IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', 'PS'));
 
 -- Sales: inserted once, never changed by the store; no slip dated before the
 -- closing date less head office's grace for slips a journal sends late, and
 -- no line that already carries head office's voucher or shipment.
 CREATE POLICY pos_store_insert ON 영업판매 FOR INSERT TO pos_store
-    WITH CHECK (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
-                AND 판매일자 >= (SELECT d.판매마감일자 FROM @SCHEMA@.등록마감 d)
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store())
+                AND 판매일자 >= (SELECT @SCHEMA@.pos_sales_closing_date())
                 AND 전표일자 IS NULL AND 전표번호 IS NULL AND 출고일자 IS NULL AND 출고번호 IS NULL);
+
+-- Peer brands' sales of a day: the store's own, on or after the closing date.
+CREATE POLICY pos_store_insert ON 영업타사일매출 FOR INSERT TO pos_store
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store())
+                AND 판매일자 >= (SELECT @SCHEMA@.pos_closing_date()));
+CREATE POLICY pos_store_delete ON 영업타사일매출 FOR DELETE TO pos_store
+    USING (매장코드 = @SCHEMA@.pos_current_store()
+           AND 판매일자 >= @SCHEMA@.pos_closing_date());
 
 -- Returns: a store writes return requests (작업구분 '1') that head office has
 -- not processed, shipped or taken in, dated on or after the closing date,
 -- into slips head office has not processed; and removes only such lines.
 -- Head office's own instructions (other 작업구분) are not the store's.
 CREATE POLICY pos_store_insert ON 영업출고지시 FOR INSERT TO pos_store
-    WITH CHECK (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store())
                 AND 작업구분 = '1' AND COALESCE(지시구분, '0') = '0'
                 AND 출고일자 IS NULL AND 출고수량 IS NULL
-                AND 지시일자 >= (SELECT d.마감일자 FROM @SCHEMA@.등록마감 d)
+                AND 지시일자 >= (SELECT @SCHEMA@.pos_closing_date())
                 AND NOT @SCHEMA@.pos_return_slip_processed(매장코드, 지시일자, 지시번호));
 CREATE POLICY pos_store_delete ON 영업출고지시 FOR DELETE TO pos_store
-    USING (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    USING (매장코드 = @SCHEMA@.pos_current_store()
            AND 작업구분 = '1' AND COALESCE(지시구분, '0') = '0'
            AND 출고일자 IS NULL AND 출고수량 IS NULL
-           AND 지시일자 >= (SELECT d.마감일자 FROM @SCHEMA@.등록마감 d)
+           AND 지시일자 >= @SCHEMA@.pos_closing_date()
            AND NOT @SCHEMA@.pos_return_slip_processed(매장코드, 지시일자, 지시번호));
 
 -- Stock counts: the store's own unconfirmed counts, dated on or after the
 -- closing date; a count head office confirmed takes no line and loses none.
 CREATE POLICY pos_store_insert ON 영업재고실사일계 FOR INSERT TO pos_store
-    WITH CHECK (거래처코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v) AND 거래처구분 = 'M'
+    WITH CHECK (거래처코드 = (SELECT @SCHEMA@.pos_current_store()) AND 거래처구분 = 'M'
                 AND COALESCE(확정여부, '0') = '0'
-                AND 실사일자 >= (SELECT d.마감일자 FROM @SCHEMA@.등록마감 d)
+                AND 실사일자 >= (SELECT @SCHEMA@.pos_closing_date())
                 AND NOT @SCHEMA@.pos_count_confirmed(거래처코드, 실사일자, 실사번호));
 CREATE POLICY pos_store_delete ON 영업재고실사일계 FOR DELETE TO pos_store
-    USING (거래처코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    USING (거래처코드 = @SCHEMA@.pos_current_store()
            AND COALESCE(확정여부, '0') = '0'
-           AND 실사일자 >= (SELECT d.마감일자 FROM @SCHEMA@.등록마감 d)
+           AND 실사일자 >= @SCHEMA@.pos_closing_date()
            AND NOT @SCHEMA@.pos_count_confirmed(거래처코드, 실사일자, 실사번호));
 
 -- Notices: the store marks its own as read.
 CREATE POLICY pos_store_update ON 공지사항확인 FOR UPDATE TO pos_store
-    USING (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))
-    WITH CHECK (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (매장코드 = @SCHEMA@.pos_current_store())
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store()));
 
 -- Transfers: the sender and the receiver read the slip; the sender writes it
 -- not yet received, to another store, dated on or after the closing date
 -- (and removes it through pos_delete_transfer); the receiver changes only the
 -- receipt columns (the column grant above) of the rows addressed to it, to
--- received with a date or back to not received without one.
+-- received with a date on or after the closing date, or back to not received
+-- unless the receipt's date has closed.
 CREATE POLICY pos_store_sent ON 영업수평이동 FOR SELECT TO pos_store
-    USING (반출매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (반출매장코드 = @SCHEMA@.pos_current_store());
 CREATE POLICY pos_store_received ON 영업수평이동 FOR SELECT TO pos_store
-    USING (반입매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (반입매장코드 = @SCHEMA@.pos_current_store());
 CREATE POLICY pos_store_send ON 영업수평이동 FOR INSERT TO pos_store
-    WITH CHECK (반출매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
+    WITH CHECK (반출매장코드 = (SELECT @SCHEMA@.pos_current_store())
                 AND 반입매장코드 <> 반출매장코드
                 AND COALESCE(인수증구분, '0') = '0' AND 반입일자 IS NULL
-                AND 발생일자 >= (SELECT d.마감일자 FROM @SCHEMA@.등록마감 d)
+                AND 발생일자 >= (SELECT @SCHEMA@.pos_closing_date())
                 AND EXISTS (SELECT 1 FROM @SCHEMA@.공통거래처마스터 g
                              WHERE g.거래처구분 = 'M' AND g.거래처코드 = 반입매장코드));
 CREATE POLICY pos_store_receive ON 영업수평이동 FOR UPDATE TO pos_store
-    USING (반입매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))
-    WITH CHECK (반입매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v)
-                AND ((인수증구분 = '1' AND 반입일자 IS NOT NULL)
+    USING (반입매장코드 = @SCHEMA@.pos_current_store()
+           AND (반입일자 IS NULL OR 반입일자 >= @SCHEMA@.pos_closing_date()))
+    WITH CHECK (반입매장코드 = (SELECT @SCHEMA@.pos_current_store())
+                AND ((인수증구분 = '1' AND 반입일자 >= (SELECT @SCHEMA@.pos_closing_date()))
                      OR (COALESCE(인수증구분, '0') = '0' AND 반입일자 IS NULL)));
 
 -- Messages: read what the store sent or received; the sender writes and
 -- removes its own, written unread; a recipient only marks a message removed
 -- from its inbox (the column grant on 상태 above).
 CREATE POLICY pos_store_sent ON 메세지자료 FOR SELECT TO pos_store
-    USING (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (매장코드 = @SCHEMA@.pos_current_store());
 CREATE POLICY pos_store_received ON 메세지자료 FOR SELECT TO pos_store
-    USING (전송매장 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (전송매장 = @SCHEMA@.pos_current_store());
 CREATE POLICY pos_store_send ON 메세지자료 FOR INSERT TO pos_store
-    WITH CHECK (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v) AND COALESCE(상태, '0') = '0');
+    WITH CHECK (매장코드 = (SELECT @SCHEMA@.pos_current_store()) AND COALESCE(상태, '0') = '0');
 CREATE POLICY pos_store_unsend ON 메세지자료 FOR DELETE TO pos_store
-    USING (매장코드 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (매장코드 = @SCHEMA@.pos_current_store());
 CREATE POLICY pos_store_dismiss ON 메세지자료 FOR UPDATE TO pos_store
-    USING (전송매장 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v))
-    WITH CHECK (전송매장 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (전송매장 = @SCHEMA@.pos_current_store())
+    WITH CHECK (전송매장 = (SELECT @SCHEMA@.pos_current_store()));
 
 -- Points: the store's own purchases, and every purchase of its own customers
 -- (the points a sale may use).
 CREATE POLICY pos_store_own ON 고객포인트 FOR SELECT TO pos_store
-    USING (구매매장 = (SELECT v.매장코드 FROM @SCHEMA@.현재매장 v));
+    USING (구매매장 = @SCHEMA@.pos_current_store());
 CREATE POLICY pos_store_customer ON 고객포인트 FOR SELECT TO pos_store
     USING (EXISTS (SELECT 1 FROM @SCHEMA@.공통고객정보 c WHERE c.고객코드 = 고객번호));

@@ -1,6 +1,7 @@
 #include "peers/TPOS1010MForm.h"
 
 #include "app/AppServices.h"
+#include "app/RegistrationLimit.h"
 #include "app/TXStrGrid.h"
 #include "app/Widgets.h"
 
@@ -304,6 +305,9 @@ SaveOutcome TPOS1010MForm::save()
         m_grid->setCurrent(collected.badRow + 1, Col::FirstAmount + collected.badType);
         return SaveOutcome::Refused;
     }
+    // A day before the closing date stays as it is, as the server holds it too.
+    if (!CheckRegistrationLimit(date, m_services.context, m_services.messages))
+        return SaveOutcome::Refused;
     PeerSalesStore store(m_services.session, m_services.messages, m_services.context.StoreCode);
     const SaveOutcome outcome = store.saveDate(date, collected.amounts);
     if (outcome == SaveOutcome::Done) {
