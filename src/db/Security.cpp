@@ -35,41 +35,40 @@ bool execAll(Session& session, const QStringList& statements, QString* error)
     return true;
 }
 
-// The schema the session makes its objects in, checked to be a plain name:
-// it is written into function definitions and grants.
-bool currentSchema(Session& session, QString* schema, QString* error)
+// One value the session reads of the server, checked against `plain`: it is
+// written into function definitions and grants.
+bool plainServerValue(Session& session, const QString& sql, const QRegularExpression& plain,
+                      const QString& refusal, QString* value, QString* error)
 {
     QSqlQuery q(session.database());
-    if (!q.exec(QStringLiteral("SELECT current_schema()")) || !q.next()) {
+    if (!q.exec(sql) || !q.next()) {
         *error = q.lastError().text();
         return false;
     }
-    *schema = q.value(0).toString();
-    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
-    if (!plain.match(*schema).hasMatch()) {
-        *error = QStringLiteral("스키마 이름을 쓸 수 없습니다: %1").arg(*schema);
+    *value = q.value(0).toString();
+    if (!plain.match(*value).hasMatch()) {
+        *error = refusal.arg(*value);
         return false;
     }
     return true;
 }
 
+// The schema the session makes its objects in.
+bool currentSchema(Session& session, QString* schema, QString* error)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return plainServerValue(session, QStringLiteral("SELECT current_schema()"), plain,
+                            QStringLiteral("스키마 이름을 쓸 수 없습니다: %1"), schema, error);
+}
+
 // The server's time zone as this session has it (the server's own unless the
-// one who runs pos-admin set another), checked to be a plain zone name: the
-// server's "today" of the registration limit is taken in it.
+// one who runs pos-admin set another): the server's "today" of the
+// registration limit is taken in it.
 bool serverTimeZone(Session& session, QString* zone, QString* error)
 {
-    QSqlQuery q(session.database());
-    if (!q.exec(QStringLiteral("SELECT current_setting('TimeZone')")) || !q.next()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    *zone = q.value(0).toString();
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_/+\\-]{1,64}$"));
-    if (!plain.match(*zone).hasMatch()) {
-        *error = QStringLiteral("서버의 시간대 이름을 쓸 수 없습니다: %1").arg(*zone);
-        return false;
-    }
-    return true;
+    return plainServerValue(session, QStringLiteral("SELECT current_setting('TimeZone')"), plain,
+                            QStringLiteral("서버의 시간대 이름을 쓸 수 없습니다: %1"), zone, error);
 }
 
 QStringList pgStatements(const char* text, const QString& schema, const QString& timeZone = QString())

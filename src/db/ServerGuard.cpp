@@ -53,7 +53,7 @@ bool GuardPass(Session& session, const GuardLimits& limits, QList<GuardAction>* 
         session, QStringLiteral("SELECT a.pid, a.usename, LEFT(a.query, 200) FROM pg_stat_activity a "
                                 "WHERE a.datname = current_database() AND a.backend_type = 'client backend' "
                                 "AND a.pid <> pg_backend_pid() AND a.state = 'active' "
-                                     "AND a.wait_event_type IS DISTINCT FROM 'Lock' "
+                                "AND a.wait_event_type IS DISTINCT FROM 'Lock' "
                                 "AND a.query_start < clock_timestamp() - make_interval(secs => :p_Seconds) "
                                 "AND %1 ORDER BY a.pid")
                      .arg(storeSession("a")));
@@ -73,32 +73,27 @@ bool GuardPass(Session& session, const GuardLimits& limits, QList<GuardAction>* 
         *error = running.lastError().isEmpty() ? blocking.lastError() : running.lastError();
         return false;
     }
-    QList<int> ended;
-    for (bool more = blocking.first(); more; more = blocking.next()) {
-        const int pid = static_cast<int>(blocking.integer(0));
-        if (ended.contains(pid))
-            continue;
-        bool done = false;
-        if (!signal(session, "pg_terminate_backend", pid, &done, error))
-            return false;
-        if (done) {
-            ended << pid;
-            actions->append({GuardAction::Kind::Ended, pid, blocking.text(1),
-                             QStringLiteral("%1 을(를) 기다리게 함").arg(blocking.text(2))});
+    // Each session once: one that is ended has nothing left to cancel.
+    QList<int> done;
+    auto act = [&](Statement& st, const char* function, GuardAction::Kind kind, const auto& detail) {
+        for (bool more = st.first(); more; more = st.next()) {
+            const int pid = static_cast<int>(st.integer(0));
+            bool signalled = false;
+            if (done.contains(pid))
+                continue;
+            if (!signal(session, function, pid, &signalled, error))
+                return false;
+            if (signalled) {
+                done << pid;
+                actions->append({kind, pid, st.text(1), detail(st)});
+            }
         }
-    }
-    for (bool more = running.first(); more; more = running.next()) {
-        const int pid = static_cast<int>(running.integer(0));
-        if (ended.contains(pid))
-            continue;
-        bool done = false;
-        if (!signal(session, "pg_cancel_backend", pid, &done, error))
-            return false;
-        if (done)
-            actions->append(
-                {GuardAction::Kind::Cancelled, pid, running.text(1), running.text(2).simplified()});
-    }
-    return true;
+        return true;
+    };
+    return act(blocking, "pg_terminate_backend", GuardAction::Kind::Ended,
+               [](const Statement& st) { return QStringLiteral("%1 을(를) 기다리게 함").arg(st.text(2)); }) &&
+           act(running, "pg_cancel_backend", GuardAction::Kind::Cancelled,
+               [](const Statement& st) { return st.text(2).simplified(); });
 }
 
 } // namespace pos::db
