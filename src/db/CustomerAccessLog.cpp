@@ -73,14 +73,15 @@ bool InsertCustomerAccess(Session& session, const QList<CustomerAccess>& rows, Q
 {
     if (rows.isEmpty())
         return true;
-    // ON CONFLICT ... DO NOTHING needs nothing but the right to insert: a
-    // store's login, which may not read the log, still sends a row twice
-    // without an error.
+    // ON CONFLICT DO NOTHING without a conflict target needs nothing but the
+    // right to insert (naming the key column would need the right to read
+    // it): a store's login, which may not read the log, still sends a row
+    // twice without an error, and the key's unique index keeps it once.
     Statement st(session, QStringLiteral("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 사번, "
                                          "단말기, 고객코드, 보고서, 고객수, 행위)\n"
                                          "VALUES (:기록키, :접근일시, :매장코드, :접속계정, :사번, :단말기, "
                                          ":고객코드, :보고서, :고객수, :행위)\n"
-                                         "ON CONFLICT (기록키) DO NOTHING"));
+                                         "ON CONFLICT DO NOTHING"));
     QString login;
     for (const CustomerAccess& a : rows) {
         if (a.login.isEmpty() && login.isEmpty())

@@ -15,7 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// Two stores, a few postcodes and job codes, and a helper for stored
+// Two stores, a few postcodes (old six-digit and new five-digit) and job codes, and a helper for stored
 // customers.
 class CustomerTest : public ScreenTest
 {
@@ -30,7 +30,9 @@ protected:
                  {"100011", "서울특별시", "중구", "남대문로", "남대문로 81"},
                  {"135090", "서울특별시", "강남구", "삼성동", "테헤란로 517"},
                  {"135091", "서울특별시", "강남구", "삼성2동", "봉은사로 524"},
-                 {"463400", "경기도", "성남시 분당구", "삼평동", "판교역로 235"}})
+                 {"463400", "경기도", "성남시 분당구", "삼평동", "판교역로 235"},
+                 // Five digits since 2015; the six-digit ones are kept for stored addresses.
+                 {"06236", "서울특별시", "강남구", "역삼동", "테헤란로 152"}})
             insertRow(QStringLiteral("공통우편번호"), {"우편번호", "대도시도", "시구읍", "동면", "비고"},
                       {code, city, district, town, remark});
         for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{

@@ -34,6 +34,8 @@ protected:
         f.close();
         m_settings = services().settings;
         m_settings.operatorIniPath = ini;
+        // A chain with a legal basis keeps resident numbers (off by default).
+        m_settings.configPath = writeFile("pos.ini", "[customers]\nresident_numbers = on\n");
         m_settings.residentKeyFile = writeFile("resident.key", residentKey().toBase64() + "\n");
         m_services = std::make_unique<AppServices>(
             AppServices{session(), context(), messages(), m_settings, services().trace});
@@ -153,10 +155,10 @@ TEST_F(CustomerScreen, ANewCustomerTypedByKeysIsRegistered)
     enter();
     EXPECT_EQ(focusName(), QStringLiteral("birthDate"));
     typeKeys(find("birthDate"), QStringLiteral("19850312"));
-    type("homePostcode", QStringLiteral("135090"));
+    type("homePostcode", QStringLiteral("06236"));
     enter();
-    EXPECT_EQ(text("homeAddress1"), QStringLiteral("서울특별시 강남구 삼성동"));
-    EXPECT_EQ(text("homeAddress2"), QStringLiteral("테헤란로 517"));
+    EXPECT_EQ(text("homeAddress1"), QStringLiteral("서울특별시 강남구 역삼동"));
+    EXPECT_EQ(text("homeAddress2"), QStringLiteral("테헤란로 152"));
     EXPECT_EQ(focusName(), QStringLiteral("homeAddress2"));
     find<QLineEdit>("homeAddress2")->end(false);
     typeKeys(find("homeAddress2"), QStringLiteral(" 101동"));
@@ -174,8 +176,8 @@ TEST_F(CustomerScreen, ANewCustomerTypedByKeysIsRegistered)
     EXPECT_EQ(column(code, QStringLiteral("생년월일")), QStringLiteral("19850312"));
     EXPECT_EQ(column(code, QStringLiteral("가입일자")), today());
     EXPECT_EQ(column(code, QStringLiteral("고객상태")), QStringLiteral("0"));
-    EXPECT_EQ(column(code, QStringLiteral("자택우편번호")), QStringLiteral("135090"));
-    EXPECT_EQ(column(code, QStringLiteral("자택주소2")), QStringLiteral("테헤란로 517 101동"));
+    EXPECT_EQ(column(code, QStringLiteral("자택우편번호")), QStringLiteral("06236"));
+    EXPECT_EQ(column(code, QStringLiteral("자택주소2")), QStringLiteral("테헤란로 152 101동"));
     EXPECT_EQ(column(code, QStringLiteral("자택시구읍")), QStringLiteral("강남구"));
     EXPECT_EQ(column(code, QStringLiteral("비고")), QStringLiteral("VIP"));
     EXPECT_EQ(column(code, QStringLiteral("입력사번")), QStringLiteral("S0042"));
