@@ -43,7 +43,7 @@ bool PurgeResidentNumbers(Session& session, bool dryRun, int* count, QString* er
                 return false;
             }
             CustomerAccess row = NewCustomerAccess(QString(), kAccessPurged);
-            row.report = QStringLiteral("purge-residents");
+            row.report = QStringLiteral("purge-rrn");
             row.customers = *count;
             return InsertCustomerAccess(session, {row}, e);
         },
@@ -116,7 +116,7 @@ bool PurgeWithdrawnCustomers(Session& session, int afterDays, bool dryRun, QStri
             QList<CustomerAccess> rows;
             for (const QString& code : std::as_const(*codes)) {
                 CustomerAccess row = NewCustomerAccess(QString(), kAccessPurged);
-                row.report = QStringLiteral("purge-withdrawn");
+                row.report = QStringLiteral("purge-wd");
                 row.customerCode = code;
                 row.customers = 1;
                 rows << row;
