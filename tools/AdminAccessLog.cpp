@@ -63,10 +63,11 @@ int RunAccessLogCommand(AdminContext& ctx)
         ctx.err << "접근 기록을 읽지 못했습니다: " << error.simplified() << Qt::endl;
         return 1;
     }
-    ctx.out << "접근일시\t매장코드\t접속계정\t사번\t단말기\t고객코드\t보고서\t고객수\t행위\t기록키" << Qt::endl;
+    ctx.out << "접근일시\t매장코드\t접속계정\t사번\t단말기\t고객코드\t보고서\t고객수\t행위\t기록키"
+            << Qt::endl;
     for (const CustomerAccess& a : rows)
         ctx.out << a.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t' << a.store << '\t' << a.login
-                << '\t' << a.operatorId << '\t' << a.host << '\t' << a.customerCode << '\t' << a.report << '\t'
-                << a.customers << '\t' << a.action << '\t' << a.key << Qt::endl;
+                << '\t' << a.operatorId << '\t' << a.host << '\t' << a.customerCode << '\t' << a.report
+                << '\t' << a.customers << '\t' << a.action << '\t' << a.key << Qt::endl;
     return 0;
 }

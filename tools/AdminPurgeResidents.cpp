@@ -19,7 +19,8 @@ int RunPurgeResidentsCommand(AdminContext& ctx)
     int count = 0;
     QString error;
     if (!PurgeResidentNumbers(ctx.session, dryRun, &count, &error)) {
-        ctx.err << "주민등록번호를 지우지 못했습니다 (바뀐 것은 없습니다): " << error.simplified() << Qt::endl;
+        ctx.err << "주민등록번호를 지우지 못했습니다 (바뀐 것은 없습니다): " << error.simplified()
+                << Qt::endl;
         return 1;
     }
     if (dryRun)

@@ -31,7 +31,8 @@ int RunPurgeWithdrawnCommand(AdminContext& ctx)
                 << Qt::endl;
         return 1;
     }
-    ctx.out << (dryRun ? "개인정보를 지울 탈퇴 고객: " : "개인정보를 지운 탈퇴 고객: ") << codes.size() << "명";
+    ctx.out << (dryRun ? "개인정보를 지울 탈퇴 고객: " : "개인정보를 지운 탈퇴 고객: ") << codes.size()
+            << "명";
     if (!codes.isEmpty())
         ctx.out << " (" << codes.join(QStringLiteral(", ")) << ")";
     if (dryRun)

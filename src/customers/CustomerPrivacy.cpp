@@ -16,7 +16,8 @@ bool ResidentNumbersEnabled(const Settings& settings)
     if (settings.configPath.isEmpty())
         return false;
     const QSettings ini(settings.configPath, QSettings::IniFormat);
-    const QString value = ini.value(QStringLiteral("customers/resident_numbers")).toString().trimmed().toLower();
+    const QString value =
+        ini.value(QStringLiteral("customers/resident_numbers")).toString().trimmed().toLower();
     return value == QLatin1String("on") || value == QLatin1String("true") || value == QLatin1String("yes") ||
            value == QLatin1String("1");
 }
@@ -53,13 +54,13 @@ bool PurgeResidentNumbers(Session& session, bool dryRun, int* count, QString* er
 const QStringList& WithdrawalForgottenColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("성명"),           QStringLiteral("주민등록번호"),   QStringLiteral("생년월일"),
-        QStringLiteral("결혼일자"),       QStringLiteral("배우자성명"),     QStringLiteral("배우자생년월일"),
-        QStringLiteral("배우자생일구분"), QStringLiteral("자택전화번호"),   QStringLiteral("이동전화번호"),
-        QStringLiteral("직장전화번호"),   QStringLiteral("자택우편번호"),   QStringLiteral("자택주소1"),
-        QStringLiteral("자택주소2"),      QStringLiteral("직장우편번호"),   QStringLiteral("직장주소1"),
-        QStringLiteral("직장주소2"),      QStringLiteral("이메일"),         QStringLiteral("자택대도시도"),
-        QStringLiteral("자택시구읍"),     QStringLiteral("직장대도시도"),   QStringLiteral("직장시구읍"),
+        QStringLiteral("성명"),           QStringLiteral("주민등록번호"), QStringLiteral("생년월일"),
+        QStringLiteral("결혼일자"),       QStringLiteral("배우자성명"),   QStringLiteral("배우자생년월일"),
+        QStringLiteral("배우자생일구분"), QStringLiteral("자택전화번호"), QStringLiteral("이동전화번호"),
+        QStringLiteral("직장전화번호"),   QStringLiteral("자택우편번호"), QStringLiteral("자택주소1"),
+        QStringLiteral("자택주소2"),      QStringLiteral("직장우편번호"), QStringLiteral("직장주소1"),
+        QStringLiteral("직장주소2"),      QStringLiteral("이메일"),       QStringLiteral("자택대도시도"),
+        QStringLiteral("자택시구읍"),     QStringLiteral("직장대도시도"), QStringLiteral("직장시구읍"),
     };
     return columns;
 }
@@ -81,9 +82,10 @@ bool PurgeWithdrawnCustomers(Session& session, int afterDays, bool dryRun, QStri
         held << c + QStringLiteral(" IS NOT NULL");
         emptied << c + QStringLiteral(" = NULL");
     }
-    const QString where = QStringLiteral("고객상태 IN ('1', '9') AND (탈퇴일자 IS NULL OR 탈퇴일자 <= :p_Cut) "
-                                         "AND (%1)")
-                              .arg(held.join(QStringLiteral(" OR ")));
+    const QString where =
+        QStringLiteral("고객상태 IN ('1', '9') AND (탈퇴일자 IS NULL OR 탈퇴일자 <= :p_Cut) "
+                       "AND (%1)")
+            .arg(held.join(QStringLiteral(" OR ")));
     return session.runInTransaction(
         [&](QString* e) {
             Statement cut(session, session.dialect().serverDateMinusDaysSelect(QStringLiteral("p_Days"),
@@ -94,8 +96,9 @@ bool PurgeWithdrawnCustomers(Session& session, int afterDays, bool dryRun, QStri
                 return false;
             }
             const QString cutDay = cut.text(0);
-            Statement due(session,
-                          QStringLiteral("SELECT 고객코드 FROM 공통고객정보 WHERE %1 ORDER BY 고객코드").arg(where));
+            Statement due(
+                session,
+                QStringLiteral("SELECT 고객코드 FROM 공통고객정보 WHERE %1 ORDER BY 고객코드").arg(where));
             due.bindText(QStringLiteral("p_Cut"), cutDay);
             if (!due.open()) {
                 *e = due.lastError();

@@ -161,10 +161,10 @@ std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& c)
         {"자택주소", "자택우편번호", &c.homePostcode}, {"직장주소", "직장우편번호", &c.workPostcode}};
     for (const auto& [caption, column, digits] : postcodes)
         if (!digits->isEmpty() && digits->size() != 5 && digits->size() != 6)
-            return CustomerInputProblem{QString::fromUtf8(column),
-                                        QStringLiteral("[%1] 우편번호는 5자리 숫자입니다......")
-                                            .arg(QString::fromUtf8(caption)),
-                                        kInputCaption};
+            return CustomerInputProblem{
+                QString::fromUtf8(column),
+                QStringLiteral("[%1] 우편번호는 5자리 숫자입니다......").arg(QString::fromUtf8(caption)),
+                kInputCaption};
     if (!c.residentNumber.isEmpty() && !ResidentCipher::isEncrypted(c.residentNumber) &&
         (c.residentNumber.size() != 13 || !allDigits(c.residentNumber)))
         return CustomerInputProblem{QStringLiteral("주민등록번호"),
@@ -426,8 +426,9 @@ bool CustomerRegistry::consents(const QString& code, QHash<QString, ConsentAnswe
     return true;
 }
 
-bool CustomerRegistry::planConsents(const QString& code, const QString& operatorId, const CustomerChange& change,
-                                    bool withdrawAll, QList<ConsentAnswer>* rows, bool* mailAllowed)
+bool CustomerRegistry::planConsents(const QString& code, const QString& operatorId,
+                                    const CustomerChange& change, bool withdrawAll,
+                                    QList<ConsentAnswer>* rows, bool* mailAllowed)
 {
     rows->clear();
     *mailAllowed = false;

@@ -443,7 +443,8 @@ void TZZ00130AForm::showConsents(const QHash<QString, ConsentAnswer>& latest)
         QString status = QStringLiteral("응답 없음");
         int index = -1;
         if (it != latest.constEnd()) {
-            const QString how = it->method == kConsentOnForm ? QStringLiteral("서면") : QStringLiteral("매장");
+            const QString how =
+                it->method == kConsentOnForm ? QStringLiteral("서면") : QStringLiteral("매장");
             status = ConsentText(*it) + QStringLiteral(" (%1)").arg(how);
             if (!it->agreed) {
                 index = 1;
@@ -488,7 +489,8 @@ void TZZ00130AForm::updateMailChoice()
     const bool agreed = comboCode(m_consentRows[0].answer) == QLatin1String("1");
     auto* model = qobject_cast<QStandardItemModel*>(m_mailTo->model());
     for (int i = 0; model && i < model->rowCount(); ++i)
-        if (model->item(i)->text().startsWith(QLatin1Char('0')) || model->item(i)->text().startsWith(QLatin1Char('1')))
+        if (model->item(i)->text().startsWith(QLatin1Char('0')) ||
+            model->item(i)->text().startsWith(QLatin1Char('1')))
             model->item(i)->setEnabled(agreed);
     if (!agreed)
         SelectComboByCode(m_mailTo, QStringLiteral("2"));
@@ -564,7 +566,8 @@ void TZZ00130AForm::loadList()
     QString error;
     if (!LatestConsents(m_services.session, m_services.context.StoreCode, QString(), m_today, &consents,
                         &error) ||
-        (!m_entries.isEmpty() && !recordShown(kAccessListed, QString(), static_cast<int>(m_entries.size())))) {
+        (!m_entries.isEmpty() &&
+         !recordShown(kAccessListed, QString(), static_cast<int>(m_entries.size())))) {
         if (!error.isEmpty())
             readError(error);
         m_entries.clear();
@@ -578,21 +581,21 @@ void TZZ00130AForm::loadList()
         // Mail goes only where postal DM is agreed.
         const ConsentAnswer mail = consents.value(c.code).value(kConsentMail);
         const QString mailTo = ConsentInForce(mail, m_today) ? e.mailToText : QStringLiteral("미발송");
-        const QString cells[] = {c.code,
-                                 c.name,
-                                 c.purchaseAmount.format(kAmountFormat),
-                                 m_residentNumbers ? MaskStoredResidentNumber(c.residentNumber, c.code, m_cipher)
-                                                   : QString(),
-                                 e.sexText,
-                                 c.birthDate,
-                                 e.calendarText,
-                                 mailTo,
-                                 MaskPhoneNumber(c.mobilePhone),
-                                 e.storeName,
-                                 c.grade,
-                                 MaskPhoneNumber(c.workPhone),
-                                 c.workplace,
-                                 c.email};
+        const QString cells[] = {
+            c.code,
+            c.name,
+            c.purchaseAmount.format(kAmountFormat),
+            m_residentNumbers ? MaskStoredResidentNumber(c.residentNumber, c.code, m_cipher) : QString(),
+            e.sexText,
+            c.birthDate,
+            e.calendarText,
+            mailTo,
+            MaskPhoneNumber(c.mobilePhone),
+            e.storeName,
+            c.grade,
+            MaskPhoneNumber(c.workPhone),
+            c.workplace,
+            c.email};
         for (int col = 0; col < static_cast<int>(std::size(cells)); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             if (col == 2)
@@ -930,7 +933,8 @@ void TZZ00130AForm::searchPostcode(bool office)
     const QString town = line2->text().trimmed();
     if (!DigitsOf(postcode->text()).isEmpty() || !line1->text().isEmpty()) {
         // The address is there: move on.
-        (office ? static_cast<QWidget*>(m_consentRows[0].answer) : m_workPostcode)->setFocus(Qt::TabFocusReason);
+        (office ? static_cast<QWidget*>(m_consentRows[0].answer) : m_workPostcode)
+            ->setFocus(Qt::TabFocusReason);
         return;
     }
     // By place name, or every postcode when nothing is typed.

@@ -77,11 +77,12 @@ bool InsertCustomerAccess(Session& session, const QList<CustomerAccess>& rows, Q
     // right to insert (naming the key column would need the right to read
     // it): a store's login, which may not read the log, still sends a row
     // twice without an error, and the key's unique index keeps it once.
-    Statement st(session, QStringLiteral("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 사번, "
-                                         "단말기, 고객코드, 보고서, 고객수, 행위)\n"
-                                         "VALUES (:기록키, :접근일시, :매장코드, :접속계정, :사번, :단말기, "
-                                         ":고객코드, :보고서, :고객수, :행위)\n"
-                                         "ON CONFLICT DO NOTHING"));
+    Statement st(session,
+                 QStringLiteral("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 사번, "
+                                "단말기, 고객코드, 보고서, 고객수, 행위)\n"
+                                "VALUES (:기록키, :접근일시, :매장코드, :접속계정, :사번, :단말기, "
+                                ":고객코드, :보고서, :고객수, :행위)\n"
+                                "ON CONFLICT DO NOTHING"));
     QString login;
     for (const CustomerAccess& a : rows) {
         if (a.login.isEmpty() && login.isEmpty())
@@ -114,10 +115,11 @@ bool ReadCustomerAccess(Session& session, const CustomerAccessFilter& filter, QL
         *error = QStringLiteral("기간은 yyyymmdd 로 주십시오: %1 ~ %2").arg(filter.from, filter.to);
         return false;
     }
-    QString sql = QStringLiteral("SELECT 기록키, 접근일시, 매장코드, 접속계정, 사번, 단말기, 고객코드, 보고서, "
-                                 "고객수, 행위\n"
-                                 "  FROM 고객접근기록\n"
-                                 " WHERE 접근일시 >= :p_From AND 접근일시 < :p_To\n");
+    QString sql =
+        QStringLiteral("SELECT 기록키, 접근일시, 매장코드, 접속계정, 사번, 단말기, 고객코드, 보고서, "
+                       "고객수, 행위\n"
+                       "  FROM 고객접근기록\n"
+                       " WHERE 접근일시 >= :p_From AND 접근일시 < :p_To\n");
     if (!filter.store.isEmpty())
         sql += QStringLiteral("   AND 매장코드 = :p_Store\n");
     if (!filter.customerCode.isEmpty())

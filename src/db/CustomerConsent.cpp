@@ -35,22 +35,25 @@ QString ConsentExpiry(const QString& date)
 
 bool ConsentInForce(const ConsentAnswer& answer, const QString& today)
 {
-    return answer.agreed && !answer.date.isEmpty() && answer.date <= today && today <= ConsentExpiry(answer.date);
+    return answer.agreed && !answer.date.isEmpty() && answer.date <= today &&
+           today <= ConsentExpiry(answer.date);
 }
 
 bool ConsentExpired(const ConsentAnswer& answer, const QString& today)
 {
-    return answer.agreed && !answer.date.isEmpty() && answer.date <= today && today > ConsentExpiry(answer.date);
+    return answer.agreed && !answer.date.isEmpty() && answer.date <= today &&
+           today > ConsentExpiry(answer.date);
 }
 
 bool LatestConsents(Session& session, const QString& store, const QString& customerCode, const QString& asOf,
                     ConsentsByCustomer* out, QString* error)
 {
     out->clear();
-    QString sql = QStringLiteral("SELECT D.고객코드, D.채널, D.동의여부, D.응답일자, D.매장코드, D.입력사번, D.방법\n"
-                                 "  FROM 고객동의 D\n"
-                                 "  JOIN 공통고객정보 C ON C.고객코드 = D.고객코드\n"
-                                 " WHERE C.주거래처매장 = :p_Store\n");
+    QString sql =
+        QStringLiteral("SELECT D.고객코드, D.채널, D.동의여부, D.응답일자, D.매장코드, D.입력사번, D.방법\n"
+                       "  FROM 고객동의 D\n"
+                       "  JOIN 공통고객정보 C ON C.고객코드 = D.고객코드\n"
+                       " WHERE C.주거래처매장 = :p_Store\n");
     if (!customerCode.isEmpty())
         sql += QStringLiteral("   AND D.고객코드 = :p_Customer\n");
     if (!asOf.isEmpty())
@@ -83,11 +86,12 @@ bool LatestConsents(Session& session, const QString& store, const QString& custo
 
 bool AddConsent(Session& session, const ConsentAnswer& a, QString* error)
 {
-    Statement st(session, QStringLiteral("INSERT INTO 고객동의 (고객코드, 채널, 동의여부, 응답일자, 응답일시, "
-                                         "매장코드, 입력사번, 방법)\n"
-                                         "VALUES (:고객코드, :채널, :동의여부, :응답일자, %1, :매장코드, "
-                                         ":입력사번, :방법)")
-                              .arg(session.dialect().nowExpr()));
+    Statement st(session,
+                 QStringLiteral("INSERT INTO 고객동의 (고객코드, 채널, 동의여부, 응답일자, 응답일시, "
+                                "매장코드, 입력사번, 방법)\n"
+                                "VALUES (:고객코드, :채널, :동의여부, :응답일자, %1, :매장코드, "
+                                ":입력사번, :방법)")
+                     .arg(session.dialect().nowExpr()));
     st.bindText(QStringLiteral("고객코드"), a.customerCode);
     st.bindText(QStringLiteral("채널"), a.channel);
     st.bindText(QStringLiteral("동의여부"), a.agreed ? QStringLiteral("1") : QStringLiteral("0"));

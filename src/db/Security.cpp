@@ -264,7 +264,8 @@ bool SecureDatabase(Session& session, QString* error)
         QStringList changes;
         QString schema;
         return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
-               currentSchema(session, &schema, e) && execAll(session, pgStatements(kPgSecureSql, schema), e) &&
+               currentSchema(session, &schema, e) &&
+               execAll(session, pgStatements(kPgSecureSql, schema), e) &&
                // Customers' personal data: the access log and the consents.
                execAll(session, pgStatements(kPgPrivacySql, schema), e);
     };

@@ -26,10 +26,11 @@ const QString kStamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 bool SaleJournal::createAccessTable(QString* error)
 {
     QSqlQuery q(m_session.database());
-    if (q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS journal_access ("
-                              "access_key TEXT PRIMARY KEY, accessed_at TEXT NOT NULL, store TEXT, login TEXT, "
-                              "operator_id TEXT, host TEXT, customer TEXT, report TEXT, customers INTEGER, "
-                              "action TEXT, refusal TEXT)")))
+    if (q.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS journal_access ("
+                           "access_key TEXT PRIMARY KEY, accessed_at TEXT NOT NULL, store TEXT, login TEXT, "
+                           "operator_id TEXT, host TEXT, customer TEXT, report TEXT, customers INTEGER, "
+                           "action TEXT, refusal TEXT)")))
         return true;
     *error = q.lastError().text();
     return false;
@@ -41,7 +42,8 @@ bool SaleJournal::keepAccess(const QList<CustomerAccess>& rows, QString* error)
         [&](QString* e) {
             Statement& st = cached(QStringLiteral(
                 "INSERT OR IGNORE INTO journal_access (access_key, accessed_at, store, login, operator_id, "
-                "host, customer, report, customers, action) VALUES (:k, :t, :s, :l, :o, :h, :c, :r, :n, :a)"));
+                "host, customer, report, customers, action) VALUES (:k, :t, :s, :l, :o, :h, :c, :r, :n, "
+                ":a)"));
             for (const CustomerAccess& a : rows) {
                 st.bindText(QStringLiteral("k"), a.key);
                 st.bindText(QStringLiteral("t"), a.at.toString(kStamp));
@@ -69,10 +71,11 @@ QList<CustomerAccess> SaleJournal::pendingAccess(const QString& store, int limit
     *ok = m_open;
     if (!m_open)
         return rows;
-    Statement& st = cached(QStringLiteral(
-        "SELECT access_key, accessed_at, store, login, operator_id, host, customer, report, customers, action "
-        "FROM journal_access WHERE refusal IS NULL AND (:s = '*' OR store = :s) "
-        "ORDER BY accessed_at, access_key LIMIT :n"));
+    Statement& st =
+        cached(QStringLiteral("SELECT access_key, accessed_at, store, login, operator_id, host, customer, "
+                              "report, customers, action "
+                              "FROM journal_access WHERE refusal IS NULL AND (:s = '*' OR store = :s) "
+                              "ORDER BY accessed_at, access_key LIMIT :n"));
     st.bindText(QStringLiteral("s"), store.isEmpty() ? QStringLiteral("*") : store);
     st.bindInt(QStringLiteral("n"), limit);
     *ok = st.open();

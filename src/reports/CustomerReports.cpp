@@ -257,15 +257,16 @@ bool FindLedgerCustomers(Session& session, const QString& store, bool byName, co
         .replace(QLatin1Char('%'), QStringLiteral("!%"))
         .replace(QLatin1Char('_'), QStringLiteral("!_"));
     pattern += QLatin1Char('%');
-    Statement st(session,
-                 byName ? QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
-                                         "자택전화번호 AS 자택전화 FROM 공통고객정보 "
-                                         "WHERE 주거래처매장 = :p_Store AND 성명 LIKE :p_고객명 ESCAPE '!' "
-                                         "ORDER BY 성명, 고객코드")
-                        : QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
-                                         "자택전화번호 AS 자택전화 FROM 공통고객정보 "
-                                         "WHERE 주거래처매장 = :p_Store AND 고객코드 LIKE :p_고객번호 ESCAPE '!' "
-                                         "ORDER BY 고객코드"));
+    Statement st(
+        session,
+        byName ? QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
+                                "자택전화번호 AS 자택전화 FROM 공통고객정보 "
+                                "WHERE 주거래처매장 = :p_Store AND 성명 LIKE :p_고객명 ESCAPE '!' "
+                                "ORDER BY 성명, 고객코드")
+               : QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
+                                "자택전화번호 AS 자택전화 FROM 공통고객정보 "
+                                "WHERE 주거래처매장 = :p_Store AND 고객코드 LIKE :p_고객번호 ESCAPE '!' "
+                                "ORDER BY 고객코드"));
     st.bindText(QStringLiteral("p_Store"), store);
     st.bindText(byName ? QStringLiteral("p_고객명") : QStringLiteral("p_고객번호"), pattern);
     if (!st.open()) {
@@ -407,12 +408,14 @@ ReportOutcome ConsentRecheckReport::build(Session& session, const ReportParams& 
             const auto it = answers.constFind(ConsentChannels()[i].code);
             QString text = QStringLiteral("미응답");
             if (it != answers.constEnd())
-                text = ConsentText(*it) + (ConsentExpired(*it, day) ? QStringLiteral(" (2년 경과)") : QString());
+                text =
+                    ConsentText(*it) + (ConsentExpired(*it, day) ? QStringLiteral(" (2년 경과)") : QString());
             sheet.setText(row, channelColumn[i], text);
         }
-        sheet.setText(row, G, answers.isEmpty() ? QStringLiteral("동의 여부 미응답")
-                                                : QStringLiteral("동의 후 2년 경과: ") +
-                                                      expired.join(QStringLiteral(", ")));
+        sheet.setText(row, G,
+                      answers.isEmpty()
+                          ? QStringLiteral("동의 여부 미응답")
+                          : QStringLiteral("동의 후 2년 경과: ") + expired.join(QStringLiteral(", ")));
     }
     m_shown = {row - kFirstCustomerRow + 1, QString()};
     noticeLook(sheet);

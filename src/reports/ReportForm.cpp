@@ -185,9 +185,9 @@ ReportOutcome ReportForm::inquire()
     m_wait->stop();
     // Customers' personal data is shown only once the showing is on record.
     QString refused;
-    if (outcome.ok() && !recordPersonalData(m_builder->shownCustomers().customerCode.isEmpty() ? kAccessListed
-                                                                                               : kAccessShown,
-                                            &refused)) {
+    if (outcome.ok() &&
+        !recordPersonalData(m_builder->shownCustomers().customerCode.isEmpty() ? kAccessListed : kAccessShown,
+                            &refused)) {
         m_sheet.clearRange(1, 1, m_sheet.maxRow(), m_sheet.maxCol(), SheetModel::ClearMode::Values);
         m_sheet.setMaxRow(1);
         m_view->table()->refresh();

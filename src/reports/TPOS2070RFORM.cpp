@@ -1,8 +1,8 @@
 #include "reports/TPOS2070RFORM.h"
 
+#include "app/AppServices.h"
 #include "app/CustomerAccess.h"
 #include "app/KoreanFormats.h"
-#include "app/AppServices.h"
 #include "app/Widgets.h"
 
 #include <QHBoxLayout>

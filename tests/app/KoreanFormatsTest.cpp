@@ -34,7 +34,7 @@ TEST_P(PhoneForms, ShowMaskAndCheck)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhoneForms,
-    ::testing::Values(PhoneCase{"01023456789", "010-2345-6789", "010-****-6789", true},  // mobile 3-4-4
+    ::testing::Values(PhoneCase{"01023456789", "010-2345-6789", "010-****-6789", true}, // mobile 3-4-4
                       PhoneCase{"0112345678", "011-234-5678", "011-***-5678", true},    // older mobile 3-3-4
                       PhoneCase{"021234567", "02-123-4567", "02-***-4567", true},       // Seoul 2-3-4
                       PhoneCase{"0212345678", "02-1234-5678", "02-****-5678", true},    // Seoul 2-4-4

@@ -3,8 +3,8 @@
 // per channel with its history, a row in the access log for every look and
 // change (kept in the journal while the server is away), masked numbers in
 // lists, and a withdrawal that says what it forgets before it asks.
-#include "CustomerFixture.h"
 #include "../journal/UnreachableServer.h"
+#include "CustomerFixture.h"
 
 #include "customers/CustomerPrivacy.h"
 #include "customers/TZZ00130AForm.h"
@@ -159,12 +159,14 @@ TEST_F(PrivacyScreen, ByDefaultNoResidentNumberIsAskedShownOrStored)
     registerIt();
     ASSERT_EQ(messages().last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"))
         << messages().texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 고객코드 = 'A1001-0001' AND 주민등록번호 IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 고객코드 = 'A1001-0001' AND 주민등록번호 IS NULL")),
+              1);
 
     QTest::mouseClick(find<QToolButton>("newCodeButton"), Qt::LeftButton);
     find<QLineEdit>("name")->setText(QStringLiteral("홍길동"));
     registerIt();
-    EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 고객코드 = 'A1001-0002' AND 주민등록번호 IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 고객코드 = 'A1001-0002' AND 주민등록번호 IS NULL")),
+              1);
 }
 
 // --- consents -----------------------------------------------------------------------------
@@ -190,13 +192,15 @@ TEST_F(PrivacyScreen, ConsentsAreAnsweredOneByOneAndKeepTheirHistory)
     const QString code = QStringLiteral("A1001-0001");
     const QString rows = QStringLiteral("고객동의 WHERE 고객코드 = 'A1001-0001'");
     EXPECT_EQ(count(rows), 2) << "postal DM was not answered";
-    EXPECT_EQ(count(rows + QStringLiteral(" AND 채널 = '2' AND 동의여부 = '1' AND 방법 = '2' AND 매장코드 = "
-                                          "'A1001' AND 입력사번 = 'S0077' AND 응답일자 = '%1' AND 응답일시 IS NOT "
-                                          "NULL")
-                               .arg(m_today)),
-              1);
+    EXPECT_EQ(
+        count(rows + QStringLiteral(" AND 채널 = '2' AND 동의여부 = '1' AND 방법 = '2' AND 매장코드 = "
+                                    "'A1001' AND 입력사번 = 'S0077' AND 응답일자 = '%1' AND 응답일시 IS NOT "
+                                    "NULL")
+                         .arg(m_today)),
+        1);
     EXPECT_EQ(count(rows + QStringLiteral(" AND 채널 = '3' AND 동의여부 = '0'")), 1);
-    const QString day = QDate::fromString(m_today, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day =
+        QDate::fromString(m_today, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_TRUE(find<QLabel>("consentStatus2")->text().startsWith(QStringLiteral("동의 ") + day))
         << find<QLabel>("consentStatus2")->text().toStdString();
     EXPECT_TRUE(find<QLabel>("consentStatus3")->text().startsWith(QStringLiteral("거부 ") + day));
@@ -268,7 +272,8 @@ TEST_F(PrivacyScreen, WithdrawalSaysWhatItForgetsBeforeItAsks)
     registerIt();
     EXPECT_EQ(messages().last().kind, QStringLiteral("ask"));
     EXPECT_EQ(messages().last().text, WithdrawalNoticeText());
-    for (const char* named : {"성명", "주민등록번호", "전화번호", "주소", "E-Mail", "생년월일", "결혼일자", "배우자"})
+    for (const char* named :
+         {"성명", "주민등록번호", "전화번호", "주소", "E-Mail", "생년월일", "결혼일자", "배우자"})
         EXPECT_TRUE(messages().last().text.contains(QString::fromUtf8(named))) << named;
     EXPECT_EQ(column(QStringLiteral("A1001-0001"), QStringLiteral("고객상태")), QStringLiteral("0"))
         << "No changes nothing";
@@ -297,13 +302,17 @@ TEST_F(PrivacyScreen, WithdrawalSaysWhatItForgetsBeforeItAsks)
 // the database login.
 TEST_F(PrivacyScreen, EveryLookAndChangeOnTheRegistrationScreenIsLogged)
 {
-    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"), {"성별"}, {"0"});
-    addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("최유진"), QStringLiteral("A1001"), {"성별"}, {"1"});
+    addCustomer(QStringLiteral("A1001-0001"), QStringLiteral("김민준"), QStringLiteral("A1001"), {"성별"},
+                {"0"});
+    addCustomer(QStringLiteral("A1001-0002"), QStringLiteral("최유진"), QStringLiteral("A1001"), {"성별"},
+                {"1"});
     addCustomer(QStringLiteral("A1002-0001"), QStringLiteral("강하은"), QStringLiteral("A1002"));
     open();
-    const QString screen = QStringLiteral(" AND 보고서 = 'ZZ00130A' AND 매장코드 = 'A1001' AND 사번 = 'S0077'");
+    const QString screen =
+        QStringLiteral(" AND 보고서 = 'ZZ00130A' AND 매장코드 = 'A1001' AND 사번 = 'S0077'");
     EXPECT_EQ(logged(kAccessListed, screen + QStringLiteral(" AND 고객수 = 2 AND 고객코드 IS NULL")), 1);
-    EXPECT_EQ(logged(kAccessShown, screen + QStringLiteral(" AND 고객코드 = 'A1001-0001' AND 고객수 = 1")), 1);
+    EXPECT_EQ(logged(kAccessShown, screen + QStringLiteral(" AND 고객코드 = 'A1001-0001' AND 고객수 = 1")),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(단말기) FROM 고객접근기록")), QSysInfo::machineHostName());
     if (isPostgres()) {
         EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 접속계정 <> 'store_a1001'")), 0);
@@ -359,8 +368,10 @@ TEST_F(PrivacyScreen, TheSalesLookUpAndTheReportsAreLogged)
     EXPECT_EQ(pick->item(1, 2)->text(), QStringLiteral("031-***-4567"));
     EXPECT_EQ(logged(kAccessListed, QStringLiteral(" AND 보고서 = 'POS0000M' AND 고객수 = 2")), 1);
     QTest::keyClick(pick, Qt::Key_Return);
-    EXPECT_EQ(sales.findChild<QLineEdit*>(QStringLiteral("customerNo"))->text(), QStringLiteral("A1001-0001"));
-    EXPECT_EQ(logged(kAccessShown, QStringLiteral(" AND 보고서 = 'POS0000M' AND 고객코드 = 'A1001-0001'")), 1);
+    EXPECT_EQ(sales.findChild<QLineEdit*>(QStringLiteral("customerNo"))->text(),
+              QStringLiteral("A1001-0001"));
+    EXPECT_EQ(logged(kAccessShown, QStringLiteral(" AND 보고서 = 'POS0000M' AND 고객코드 = 'A1001-0001'")),
+              1);
 
     pos::reports::TPOS2080RFORM report(*m_services);
     report.inquire();
@@ -400,8 +411,8 @@ TEST_F(PrivacyScreen, RowsWaitInTheJournalWhileTheServerIsAwayAndAreStoredOnce)
     Session offline(away);
     ASSERT_FALSE(offline.connect());
     AppServices counter{offline, context(), messages(), m_settings, services().trace, &state};
-    const CustomerAccess row = CustomerAccessRow(counter, kAccessShown, QStringLiteral("POS0000M"),
-                                                 QStringLiteral("A1001-0001"), 1);
+    const CustomerAccess row =
+        CustomerAccessRow(counter, kAccessShown, QStringLiteral("POS0000M"), QStringLiteral("A1001-0001"), 1);
     ASSERT_TRUE(RecordCustomerAccess(counter, row, &error)) << error.toStdString();
     EXPECT_EQ(journal.pendingAccessCount(QStringLiteral("A1001")), 1);
     EXPECT_EQ(woken, 1);

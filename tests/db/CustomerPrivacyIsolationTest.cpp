@@ -81,9 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
     TheLogAndTheConsents, PrivacyIsolation,
     ::testing::Values(
         // The access log: written, never read, changed or removed by a store.
-        PrivacyAttack{"ReadOtherStoresLogRows", "SELECT COUNT(*) FROM 고객접근기록 WHERE 매장코드 = 'A1002'", true},
+        PrivacyAttack{"ReadOtherStoresLogRows", "SELECT COUNT(*) FROM 고객접근기록 WHERE 매장코드 = 'A1002'",
+                      true},
         PrivacyAttack{"ReadItsOwnLogRows", "SELECT COUNT(*) FROM 고객접근기록", true},
-        PrivacyAttack{"ChangeALogRow", "UPDATE 고객접근기록 SET 행위 = '없음' WHERE 매장코드 = 'A1001'", true},
+        PrivacyAttack{"ChangeALogRow", "UPDATE 고객접근기록 SET 행위 = '없음' WHERE 매장코드 = 'A1001'",
+                      true},
         PrivacyAttack{"DeleteItsOwnLogRows", "DELETE FROM 고객접근기록 WHERE 매장코드 = 'A1001'", true},
         PrivacyAttack{"EmptyTheLog", "TRUNCATE 고객접근기록", true},
         PrivacyAttack{"LogInAnotherStoresName",
@@ -94,15 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('x2', "
                       "LOCALTIMESTAMP, 'A1001', 'store_a1002', '조회')",
                       true},
-        PrivacyAttack{"LogWithoutALogin",
-                      "INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 행위) VALUES ('x3', LOCALTIMESTAMP, "
-                      "'A1001', '조회')",
-                      true},
-        PrivacyAttack{"TakeOverAStoredKeyToHideARow",
-                      "INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('key-A1002', "
-                      "LOCALTIMESTAMP, 'A1001', 'store_a1001', '조회') ON CONFLICT (기록키) DO UPDATE SET 행위 = "
-                      "'없음'",
-                      true},
+        PrivacyAttack{
+            "LogWithoutALogin",
+            "INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 행위) VALUES ('x3', LOCALTIMESTAMP, "
+            "'A1001', '조회')",
+            true},
+        PrivacyAttack{
+            "TakeOverAStoredKeyToHideARow",
+            "INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('key-A1002', "
+            "LOCALTIMESTAMP, 'A1001', 'store_a1001', '조회') ON CONFLICT (기록키) DO UPDATE SET 행위 = "
+            "'없음'",
+            true},
         PrivacyAttack{"DropTheGuard", "ALTER TABLE 고객접근기록 DISABLE TRIGGER pos_access_log_guard", true},
         // Consents: the store's own customers' answers, only ever added to.
         PrivacyAttack{"ReadOtherStoresCustomersConsents",
@@ -115,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "INSERT INTO 고객동의 (고객코드, 채널, 동의여부, 응답일자, 응답일시, 매장코드) VALUES "
                       "('A1001-0001', '1', '1', '20261215', LOCALTIMESTAMP, 'A1002')",
                       true},
-        PrivacyAttack{"RewriteAConsent", "UPDATE 고객동의 SET 동의여부 = '0' WHERE 고객코드 = 'A1001-0001'", true},
+        PrivacyAttack{"RewriteAConsent", "UPDATE 고객동의 SET 동의여부 = '0' WHERE 고객코드 = 'A1001-0001'",
+                      true},
         PrivacyAttack{"EraseAConsent", "DELETE FROM 고객동의 WHERE 고객코드 = 'A1001-0001'", true}),
     [](const ::testing::TestParamInfo<PrivacyAttack>& info) { return std::string(info.param.name); });
 
@@ -128,15 +133,18 @@ TEST_F(DbTest, TheLogTakesTheStoresOwnRowsAndKeepsThemAYear)
     insertRow("공통거래처마스터", {"거래처구분", "거래처코드", "진행구분"}, {"M", "A1001", "0"});
     insertRow("공통고객정보", {"고객코드", "성명", "주거래처매장"}, {"A1001-0001", "김민준", "A1001"});
     QSqlQuery store(session().database());
-    ASSERT_TRUE(store.exec("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('own', "
-                           "LOCALTIMESTAMP, 'A1001', 'store_a1001', '조회')"))
+    ASSERT_TRUE(
+        store.exec("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('own', "
+                   "LOCALTIMESTAMP, 'A1001', 'store_a1001', '조회')"))
         << store.lastError().text().toStdString();
     // Sent again (a reply lost on the way): stored once, without an error.
-    ASSERT_TRUE(store.exec("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('own', "
-                           "LOCALTIMESTAMP, 'A1001', 'store_a1001', '조회') ON CONFLICT DO NOTHING"))
+    ASSERT_TRUE(
+        store.exec("INSERT INTO 고객접근기록 (기록키, 접근일시, 매장코드, 접속계정, 행위) VALUES ('own', "
+                   "LOCALTIMESTAMP, 'A1001', 'store_a1001', '조회') ON CONFLICT DO NOTHING"))
         << store.lastError().text().toStdString();
-    ASSERT_TRUE(store.exec("INSERT INTO 고객동의 (고객코드, 채널, 동의여부, 응답일자, 응답일시, 매장코드) VALUES "
-                           "('A1001-0001', '1', '1', '20261215', LOCALTIMESTAMP, 'A1001')"))
+    ASSERT_TRUE(
+        store.exec("INSERT INTO 고객동의 (고객코드, 채널, 동의여부, 응답일자, 응답일시, 매장코드) VALUES "
+                   "('A1001-0001', '1', '1', '20261215', LOCALTIMESTAMP, 'A1001')"))
         << store.lastError().text().toStdString();
     ASSERT_TRUE(store.exec("SELECT COUNT(*) FROM 고객동의") && store.next());
     EXPECT_EQ(store.value(0).toInt(), 1);
@@ -147,7 +155,8 @@ TEST_F(DbTest, TheLogTakesTheStoresOwnRowsAndKeepsThemAYear)
     QSqlQuery owner(adminSession().database());
     EXPECT_FALSE(owner.exec("UPDATE 고객접근기록 SET 행위 = '없음'")) << "no row is ever changed";
     EXPECT_FALSE(owner.exec("DELETE FROM 고객접근기록 WHERE 기록키 = 'own'")) << "a row of today stays";
-    ASSERT_TRUE(owner.exec("DELETE FROM 고객접근기록 WHERE 기록키 = 'old'")) << owner.lastError().text().toStdString();
+    ASSERT_TRUE(owner.exec("DELETE FROM 고객접근기록 WHERE 기록키 = 'old'"))
+        << owner.lastError().text().toStdString();
     EXPECT_EQ(count("고객접근기록"), 1);
 }
 

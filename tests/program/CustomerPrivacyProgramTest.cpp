@@ -7,8 +7,8 @@
 #include "RecordingMessages.h"
 #include "TestDatabase.h"
 
-#include "app/TPOS0000SForm.h"
 #include "app/TForm2.h"
+#include "app/TPOS0000SForm.h"
 #include "app/TPOS1000MForm.h"
 #include "app/Widgets.h"
 #include "customers/TZZ00130AForm.h"
@@ -103,20 +103,26 @@ TEST_F(CustomerPrivacyProgram, TheRegistrationScreenShowsConsentsAndLogsWhatItSh
 {
     pos::CounterProgram program(m_settings, m_messages);
     signOn(program);
-    auto* form = qobject_cast<pos::customers::TZZ00130AForm*>(openFromMenu(program, QStringLiteral("고  객  등  록")));
+    auto* form =
+        qobject_cast<pos::customers::TZZ00130AForm*>(openFromMenu(program, QStringLiteral("고  객  등  록")));
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->residentNumbers()) << "the demo's pos.ini keeps no resident numbers";
     // The first customer by name is the demo's 김민준: DM and SMS agreed, e-mail refused.
     ASSERT_EQ(form->record().code, QStringLiteral("A1001-0001"));
-    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("consent1"))->currentText(), QStringLiteral("1:동의"));
-    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("consent3"))->currentText(), QStringLiteral("0:거부"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("consent1"))->currentText(),
+              QStringLiteral("1:동의"));
+    EXPECT_EQ(form->findChild<QComboBox*>(QStringLiteral("consent3"))->currentText(),
+              QStringLiteral("0:거부"));
     const QString since = QDate::currentDate().addDays(-100).toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("consentStatus2"))->text().startsWith(
-        QStringLiteral("동의 ") + since));
-    const QString mine = QStringLiteral(" AND 매장코드 = 'A1001' AND 사번 = 'S0042' AND 보고서 = 'ZZ00130A'%1")
-                             .arg(isPostgres() ? QStringLiteral(" AND 접속계정 = 'store_a1001'") : QString());
+    EXPECT_TRUE(form->findChild<QLabel*>(QStringLiteral("consentStatus2"))
+                    ->text()
+                    .startsWith(QStringLiteral("동의 ") + since));
+    const QString mine =
+        QStringLiteral(" AND 매장코드 = 'A1001' AND 사번 = 'S0042' AND 보고서 = 'ZZ00130A'%1")
+            .arg(isPostgres() ? QStringLiteral(" AND 접속계정 = 'store_a1001'") : QString());
     EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 행위 = '목록' AND 고객수 = 5") + mine), 1);
-    EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 행위 = '조회' AND 고객코드 = 'A1001-0001'") + mine), 1);
+    EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 행위 = '조회' AND 고객코드 = 'A1001-0001'") + mine),
+              1);
 
     // The customer withdraws the SMS consent at the counter.
     form->findChild<QComboBox*>(QStringLiteral("consent2"))->setCurrentIndex(1);
@@ -124,10 +130,12 @@ TEST_F(CustomerPrivacyProgram, TheRegistrationScreenShowsConsentsAndLogsWhatItSh
     EXPECT_EQ(m_messages.last().text, QStringLiteral("[공통고객정보] 등록되었습니다......"))
         << m_messages.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("고객동의 WHERE 고객코드 = 'A1001-0001' AND 채널 = '2'")), 2);
-    EXPECT_EQ(count(QStringLiteral("고객동의 WHERE 고객코드 = 'A1001-0001' AND 채널 = '2' AND 동의여부 = '0' AND "
-                                   "입력사번 = 'S0042'")),
+    EXPECT_EQ(
+        count(QStringLiteral("고객동의 WHERE 고객코드 = 'A1001-0001' AND 채널 = '2' AND 동의여부 = '0' AND "
+                             "입력사번 = 'S0042'")),
+        1);
+    EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 행위 = '변경' AND 고객코드 = 'A1001-0001'") + mine),
               1);
-    EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 행위 = '변경' AND 고객코드 = 'A1001-0001'") + mine), 1);
     form->close();
 }
 
@@ -135,7 +143,8 @@ TEST_F(CustomerPrivacyProgram, TheReconfirmationListIsOnTheMenu)
 {
     pos::CounterProgram program(m_settings, m_messages);
     signOn(program);
-    auto* report = qobject_cast<pos::reports::TPOS2140RFORM*>(openFromMenu(program, QStringLiteral("동의 재확인 대상")));
+    auto* report =
+        qobject_cast<pos::reports::TPOS2140RFORM*>(openFromMenu(program, QStringLiteral("동의 재확인 대상")));
     ASSERT_NE(report, nullptr);
     report->inquire();
     QStringList listed;

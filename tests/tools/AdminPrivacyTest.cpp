@@ -27,8 +27,11 @@ protected:
 
     AdminRun admin(QStringList args) { return RunPosAdmin(args, database().config(), m_dir.path(), true); }
 
-    QDate today() { return QDate::fromString(scalar(session().dialect().serverDateSelect(QStringLiteral("d"))),
-                                                 QStringLiteral("yyyyMMdd")); }
+    QDate today()
+    {
+        return QDate::fromString(scalar(session().dialect().serverDateSelect(QStringLiteral("d"))),
+                                 QStringLiteral("yyyyMMdd"));
+    }
     static QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
     // Every column of a customer, as text, by column name.
@@ -48,18 +51,51 @@ protected:
     {
         const QString n = code.right(1);
         insertRow(QStringLiteral("공통고객정보"),
-                  {"고객코드", "성명", "주민등록번호", "주거래처매장", "성별", "생년월일", "생일구분", "고객등급",
-                   "결혼일자", "배우자성명", "배우자생년월일", "배우자생일구분", "DM발송지", "자택전화번호",
-                   "이동전화번호", "고객직업코드", "직장명", "직장전화번호", "가입일자", "사이즈코드",
-                   "자택우편번호", "자택주소1", "자택주소2", "직장우편번호", "직장주소1", "직장주소2", "이메일",
-                   "비고", "입력사번", "입력일", "구매금액", "고객상태", "탈퇴일자", "자택대도시도", "자택시구읍",
-                   "직장대도시도", "직장시구읍"},
-                  {code, "홍길동" + n, "enc1:sealed" + n, "A1001", "0", "19850312", "0", "A", "20120505",
-                   "성춘향", "19870101", "1", "0", "0212345678", "01023456789", "01", "한빛상사", "0234567890",
-                   "20200101", "100", "04530", "서울특별시 중구 남대문로", "12길 5", "06164",
-                   "서울특별시 강남구 삼성동", "테헤란로 517", "hong@example.com", "단골", "S0042",
-                   "2026-01-01 10:00:00", Fixed4::fromInt(1234567), status, leaveDate, "서울특별시", "중구",
-                   "서울특별시", "강남구"});
+                  {"고객코드",       "성명",           "주민등록번호", "주거래처매장", "성별",
+                   "생년월일",       "생일구분",       "고객등급",     "결혼일자",     "배우자성명",
+                   "배우자생년월일", "배우자생일구분", "DM발송지",     "자택전화번호", "이동전화번호",
+                   "고객직업코드",   "직장명",         "직장전화번호", "가입일자",     "사이즈코드",
+                   "자택우편번호",   "자택주소1",      "자택주소2",    "직장우편번호", "직장주소1",
+                   "직장주소2",      "이메일",         "비고",         "입력사번",     "입력일",
+                   "구매금액",       "고객상태",       "탈퇴일자",     "자택대도시도", "자택시구읍",
+                   "직장대도시도",   "직장시구읍"},
+                  {code,
+                   "홍길동" + n,
+                   "enc1:sealed" + n,
+                   "A1001",
+                   "0",
+                   "19850312",
+                   "0",
+                   "A",
+                   "20120505",
+                   "성춘향",
+                   "19870101",
+                   "1",
+                   "0",
+                   "0212345678",
+                   "01023456789",
+                   "01",
+                   "한빛상사",
+                   "0234567890",
+                   "20200101",
+                   "100",
+                   "04530",
+                   "서울특별시 중구 남대문로",
+                   "12길 5",
+                   "06164",
+                   "서울특별시 강남구 삼성동",
+                   "테헤란로 517",
+                   "hong@example.com",
+                   "단골",
+                   "S0042",
+                   "2026-01-01 10:00:00",
+                   Fixed4::fromInt(1234567),
+                   status,
+                   leaveDate,
+                   "서울특별시",
+                   "중구",
+                   "서울특별시",
+                   "강남구"});
     }
 
     QTemporaryDir m_dir;
@@ -71,9 +107,11 @@ TEST_F(AdminPrivacy, PurgeResidentsEmptiesEveryNumberOnce)
 {
     ASSERT_EQ(admin({"demo", "--force"}).exitCode, 0);
     // The demo as an older database holds it: numbers in clear and encrypted.
-    execSql(QStringLiteral("UPDATE 공통고객정보 SET 주민등록번호 = '8503121234567' WHERE 고객코드 = 'A1001-0001'"));
-    execSql(QStringLiteral("UPDATE 공통고객정보 SET 주민등록번호 = 'enc1:abc' WHERE 고객코드 IN ('A1001-0002', "
-                           "'A1002-0001')"));
+    execSql(QStringLiteral(
+        "UPDATE 공통고객정보 SET 주민등록번호 = '8503121234567' WHERE 고객코드 = 'A1001-0001'"));
+    execSql(
+        QStringLiteral("UPDATE 공통고객정보 SET 주민등록번호 = 'enc1:abc' WHERE 고객코드 IN ('A1001-0002', "
+                       "'A1002-0001')"));
     const AdminRun dry = admin({"purge-residents", "--dry-run"});
     ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
     EXPECT_TRUE(dry.out.contains(QStringLiteral("3명"))) << dry.out.toStdString();
@@ -84,8 +122,8 @@ TEST_F(AdminPrivacy, PurgeResidentsEmptiesEveryNumberOnce)
     EXPECT_TRUE(purge.out.contains(QStringLiteral("주민등록번호 3건"))) << purge.out.toStdString();
     EXPECT_EQ(count(QStringLiteral("공통고객정보 WHERE 주민등록번호 IS NOT NULL")), 0);
     EXPECT_EQ(count(QStringLiteral("공통고객정보")), 7) << "the customers stay";
-    EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 행위 = '파기' AND 보고서 = 'purge-rrn' AND 고객수 = 3")),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("고객접근기록 WHERE 행위 = '파기' AND 보고서 = 'purge-rrn' AND 고객수 = 3")), 1);
 
     const AdminRun again = admin({"purge-residents"});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
@@ -103,7 +141,8 @@ TEST_F(AdminPrivacy, PurgeWithdrawnEmptiesExactlyThePersonalFields)
     fullCustomer(QStringLiteral("A1001-0002"), QStringLiteral("1"), ymd(now));              // not yet
     fullCustomer(QStringLiteral("A1001-0003"), QStringLiteral("9"), QString());             // no date: due
     fullCustomer(QStringLiteral("A1001-0004"), QStringLiteral("0"), QString());             // a member
-    insertRow(QStringLiteral("고객동의"), {"고객코드", "채널", "동의여부", "응답일자", "응답일시", "매장코드"},
+    insertRow(QStringLiteral("고객동의"),
+              {"고객코드", "채널", "동의여부", "응답일자", "응답일시", "매장코드"},
               {"A1001-0001", "1", "0", ymd(now.addDays(-10)), "2026-01-01 10:00:00", "A1001"});
     QMap<QString, QMap<QString, QString>> before;
     for (const QString code : {"A1001-0001", "A1001-0002", "A1001-0003", "A1001-0004"})
@@ -116,7 +155,8 @@ TEST_F(AdminPrivacy, PurgeWithdrawnEmptiesExactlyThePersonalFields)
 
     const AdminRun purge = admin({"purge-withdrawn", "--after-days", "5"});
     ASSERT_EQ(purge.exitCode, 0) << purge.err.toStdString();
-    EXPECT_TRUE(purge.out.contains(QStringLiteral("2명 (A1001-0001, A1001-0003)"))) << purge.out.toStdString();
+    EXPECT_TRUE(purge.out.contains(QStringLiteral("2명 (A1001-0001, A1001-0003)")))
+        << purge.out.toStdString();
     const QStringList& forgotten = WithdrawalForgottenColumns();
     for (const QString code : {"A1001-0001", "A1001-0003"}) {
         const QMap<QString, QString> after = row(code);
@@ -124,9 +164,11 @@ TEST_F(AdminPrivacy, PurgeWithdrawnEmptiesExactlyThePersonalFields)
         ASSERT_EQ(after.keys(), was.keys());
         for (const QString& column : after.keys()) {
             if (forgotten.contains(column))
-                EXPECT_TRUE(after.value(column).isEmpty()) << code.toStdString() << " " << column.toStdString();
+                EXPECT_TRUE(after.value(column).isEmpty())
+                    << code.toStdString() << " " << column.toStdString();
             else
-                EXPECT_EQ(after.value(column), was.value(column)) << code.toStdString() << " " << column.toStdString();
+                EXPECT_EQ(after.value(column), was.value(column))
+                    << code.toStdString() << " " << column.toStdString();
         }
     }
     for (const char* column : {"성명", "자택전화번호", "이동전화번호", "직장전화번호", "자택주소1", "이메일",
@@ -158,10 +200,10 @@ TEST_F(AdminPrivacy, TheAccessLogIsReadByPeriodAndKeptForItsRetention)
     const QDate now = today();
     auto add = [&](const char* key, const QDate& day, const char* store, const char* customer) {
         insertRow(QStringLiteral("고객접근기록"),
-                  {"기록키", "접근일시", "매장코드", "접속계정", "사번", "단말기", "고객코드", "보고서", "고객수",
-                   "행위"},
-                  {key, day.toString(QStringLiteral("yyyy-MM-dd 10:00:00")), store, "store_a1001", "S0042", "pos-7",
-                   customer, "ZZ00130A", 1, "조회"});
+                  {"기록키", "접근일시", "매장코드", "접속계정", "사번", "단말기", "고객코드", "보고서",
+                   "고객수", "행위"},
+                  {key, day.toString(QStringLiteral("yyyy-MM-dd 10:00:00")), store, "store_a1001", "S0042",
+                   "pos-7", customer, "ZZ00130A", 1, "조회"});
     };
     add("k1", now.addDays(-2), "A1001", "A1001-0001");
     add("k2", now.addDays(-1), "A1002", "A1002-0001");
@@ -169,16 +211,18 @@ TEST_F(AdminPrivacy, TheAccessLogIsReadByPeriodAndKeptForItsRetention)
     add("k4", now.addDays(-500), "A1001", "A1001-0001");
     add("k5", now.addDays(-450), "A1001", "A1001-0001");
 
-    const AdminRun read = admin({"access-log", "--from", ymd(now.addDays(-7)), "--to", ymd(now), "--store", "A1001"});
+    const AdminRun read =
+        admin({"access-log", "--from", ymd(now.addDays(-7)), "--to", ymd(now), "--store", "A1001"});
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     const QStringList lines = read.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << read.out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("접근일시\t매장코드\t접속계정\t사번\t단말기\t고객코드")));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("\tA1001\tstore_a1001\tS0042\tpos-7\tA1001-0001\tZZ00130A\t1\t조회\tk1")))
+    EXPECT_TRUE(lines[1].contains(
+        QStringLiteral("\tA1001\tstore_a1001\tS0042\tpos-7\tA1001-0001\tZZ00130A\t1\t조회\tk1")))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\tk3")));
-    const AdminRun one = admin({"access-log", "--from", ymd(now.addDays(-999)), "--to", ymd(now), "--customer",
-                                "A1001-0001"});
+    const AdminRun one =
+        admin({"access-log", "--from", ymd(now.addDays(-999)), "--to", ymd(now), "--customer", "A1001-0001"});
     EXPECT_EQ(one.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 4) << one.out.toStdString();
     EXPECT_EQ(admin({"access-log", "--from", "2026-12-01", "--to", ymd(now)}).exitCode, 2);
 
