@@ -105,6 +105,22 @@ bool InsertCustomerAccess(Session& session, const QList<CustomerAccess>& rows, Q
     return true;
 }
 
+CustomerAccess CustomerAccessOfRow(const Statement& st)
+{
+    CustomerAccess a;
+    a.key = st.text(0);
+    a.at = parseStamp(st.text(1));
+    a.store = st.text(2);
+    a.login = st.text(3);
+    a.operatorId = st.text(4);
+    a.host = st.text(5);
+    a.customerCode = st.text(6);
+    a.report = st.text(7);
+    a.customers = static_cast<int>(st.integer(8));
+    a.action = st.text(9);
+    return a;
+}
+
 bool ReadCustomerAccess(Session& session, const CustomerAccessFilter& filter, QList<CustomerAccess>* out,
                         QString* error)
 {
@@ -136,20 +152,8 @@ bool ReadCustomerAccess(Session& session, const CustomerAccessFilter& filter, QL
         *error = st.lastError();
         return false;
     }
-    for (bool more = st.first(); more; more = st.next()) {
-        CustomerAccess a;
-        a.key = st.text(0);
-        a.at = parseStamp(st.text(1));
-        a.store = st.text(2);
-        a.login = st.text(3);
-        a.operatorId = st.text(4);
-        a.host = st.text(5);
-        a.customerCode = st.text(6);
-        a.report = st.text(7);
-        a.customers = static_cast<int>(st.integer(8));
-        a.action = st.text(9);
-        out->append(a);
-    }
+    for (bool more = st.first(); more; more = st.next())
+        out->append(CustomerAccessOfRow(st));
     return true;
 }
 

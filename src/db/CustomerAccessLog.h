@@ -7,6 +7,7 @@
 namespace pos::db {
 
 class Session;
+class Statement;
 
 // One row of 고객접근기록: who was shown, changed or deleted which customer's
 // personal data, when and where. A list of customers (a report, a pick list)
@@ -49,6 +50,12 @@ QString SessionLogin(Session& session);
 // twice (a journal that lost the reply) is stored once. A row without a
 // login gets the session's.
 bool InsertCustomerAccess(Session& session, const QList<CustomerAccess>& rows, QString* error);
+
+// The row a statement stands on, its first ten columns in the order of the
+// table (기록키, 접근일시, 매장코드, 접속계정, 사번, 단말기, 고객코드, 보고서,
+// 고객수, 행위) whatever they are named; the time as the drivers return it
+// or as the journal keeps it.
+CustomerAccess CustomerAccessOfRow(const Statement& st);
 
 // Head office's reading of the log: rows from `from` to `to` (yyyymmdd, both
 // inclusive), of one store and one customer when they are given, oldest first.

@@ -83,20 +83,8 @@ QList<CustomerAccess> SaleJournal::pendingAccess(const QString& store, int limit
         m_error = st.lastError();
         return rows;
     }
-    for (bool more = st.first(); more; more = st.next()) {
-        CustomerAccess a;
-        a.key = st.text(0);
-        a.at = QDateTime::fromString(st.text(1), kStamp);
-        a.store = st.text(2);
-        a.login = st.text(3);
-        a.operatorId = st.text(4);
-        a.host = st.text(5);
-        a.customerCode = st.text(6);
-        a.report = st.text(7);
-        a.customers = static_cast<int>(st.integer(8));
-        a.action = st.text(9);
-        rows.append(a);
-    }
+    for (bool more = st.first(); more; more = st.next())
+        rows.append(CustomerAccessOfRow(st));
     return rows;
 }
 

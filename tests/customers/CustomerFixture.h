@@ -4,8 +4,14 @@
 
 #include "customers/CustomerRegistry.h"
 #include "customers/ResidentCipher.h"
+#include "customers/TZZ00130AForm.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <ostream>
 
@@ -103,4 +109,52 @@ protected:
         EXPECT_TRUE(opened.has_value()) << code.toStdString();
         return opened.value_or(QString());
     }
+};
+
+// The registration screen of store A1001, its operator INI naming S0042.
+class RegistrationScreenTest : public CustomerTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomerTest::SetUp();
+        m_settings = services().settings;
+        m_settings.operatorIniPath = writeFile("PASSWORDMST.INI", "[USERINFOR]\nUSERID=S0042\n");
+        useSettings();
+    }
+    // The screens opened from now on read m_settings as they are now.
+    void useSettings()
+    {
+        m_services = std::make_unique<pos::app::AppServices>(
+            pos::app::AppServices{session(), context(), messages(), m_settings, services().trace});
+    }
+
+    QString writeFile(const char* name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        return path;
+    }
+
+    pos::customers::TZZ00130AForm* open()
+    {
+        m_form.reset(new pos::customers::TZZ00130AForm(*m_services));
+        m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_form->show();
+        QApplication::setActiveWindow(m_form.get());
+        return m_form.get();
+    }
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTemporaryDir m_dir;
+    pos::db::Settings m_settings;
+    std::unique_ptr<pos::app::AppServices> m_services;
+    std::unique_ptr<pos::customers::TZZ00130AForm> m_form;
 };

@@ -36,42 +36,15 @@ using namespace pos::customers;
 
 namespace {
 
-class PrivacyScreen : public CustomerTest
+class PrivacyScreen : public RegistrationScreenTest
 {
 protected:
     void SetUp() override
     {
-        CustomerTest::SetUp();
-        m_settings = services().settings;
-        m_settings.operatorIniPath = writeFile("PASSWORDMST.INI", "[USERINFOR]\nUSERID=S0077\n");
-        m_services = std::make_unique<AppServices>(
-            AppServices{session(), context(), messages(), m_settings, services().trace});
+        RegistrationScreenTest::SetUp();
         m_today = scalar(session().dialect().serverDateSelect(QStringLiteral("d")));
     }
 
-    QString writeFile(const char* name, const QByteArray& content)
-    {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        return path;
-    }
-
-    TZZ00130AForm* open()
-    {
-        m_form.reset(new TZZ00130AForm(*m_services));
-        m_form->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_form->show();
-        QApplication::setActiveWindow(m_form.get());
-        return m_form.get();
-    }
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QTableWidget* list() const { return find<QTableWidget>("customerList"); }
     void choose(const char* combo, const char* code) { SelectComboByCode(find<QComboBox>(combo), code); }
     // A key as the clerk presses it: to the box that has the focus.
@@ -96,11 +69,7 @@ protected:
         return count(QStringLiteral("고객접근기록 WHERE 행위 = '%1'%2").arg(action, where));
     }
 
-    QTemporaryDir m_dir;
-    Settings m_settings;
     QString m_today;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<TZZ00130AForm> m_form;
 };
 
 // --- resident numbers ----------------------------------------------------------------------
@@ -194,7 +163,7 @@ TEST_F(PrivacyScreen, ConsentsAreAnsweredOneByOneAndKeepTheirHistory)
     EXPECT_EQ(count(rows), 2) << "postal DM was not answered";
     EXPECT_EQ(
         count(rows + QStringLiteral(" AND 채널 = '2' AND 동의여부 = '1' AND 방법 = '2' AND 매장코드 = "
-                                    "'A1001' AND 입력사번 = 'S0077' AND 응답일자 = '%1' AND 응답일시 IS NOT "
+                                    "'A1001' AND 입력사번 = 'S0042' AND 응답일자 = '%1' AND 응답일시 IS NOT "
                                     "NULL")
                          .arg(m_today)),
         1);
@@ -309,7 +278,7 @@ TEST_F(PrivacyScreen, EveryLookAndChangeOnTheRegistrationScreenIsLogged)
     addCustomer(QStringLiteral("A1002-0001"), QStringLiteral("강하은"), QStringLiteral("A1002"));
     open();
     const QString screen =
-        QStringLiteral(" AND 보고서 = 'ZZ00130A' AND 매장코드 = 'A1001' AND 사번 = 'S0077'");
+        QStringLiteral(" AND 보고서 = 'ZZ00130A' AND 매장코드 = 'A1001' AND 사번 = 'S0042'");
     EXPECT_EQ(logged(kAccessListed, screen + QStringLiteral(" AND 고객수 = 2 AND 고객코드 IS NULL")), 1);
     EXPECT_EQ(logged(kAccessShown, screen + QStringLiteral(" AND 고객코드 = 'A1001-0001' AND 고객수 = 1")),
               1);
@@ -424,7 +393,7 @@ TEST_F(PrivacyScreen, RowsWaitInTheJournalWhileTheServerIsAwayAndAreStoredOnce)
     EXPECT_EQ(pass.end, pos::journal::SlipSender::End::Done) << pass.error.toStdString();
     EXPECT_EQ(journal.pendingAccessCount(QStringLiteral("A1001")), 0);
     EXPECT_EQ(count(QStringLiteral("고객접근기록 WHERE 기록키 = '%1' AND 고객코드 = 'A1001-0001' AND 사번 = "
-                                   "'S0077' AND 보고서 = 'POS0000M'")
+                                   "'S0042' AND 보고서 = 'POS0000M'")
                         .arg(row.key)),
               1);
     // A pass whose mark was lost sends the row again: it is stored once.

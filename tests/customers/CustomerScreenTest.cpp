@@ -21,49 +21,18 @@ using namespace pos::customers;
 
 namespace {
 
-class CustomerScreen : public CustomerTest
+class CustomerScreen : public RegistrationScreenTest
 {
 protected:
     void SetUp() override
     {
-        CustomerTest::SetUp();
-        const QString ini = m_dir.filePath(QStringLiteral("PASSWORDMST.INI"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[USERINFOR]\nUSERID=S0042\n");
-        f.close();
-        m_settings = services().settings;
-        m_settings.operatorIniPath = ini;
+        RegistrationScreenTest::SetUp();
+        m_settings.residentKeyFile = writeFile("resident.key", residentKey().toBase64() + "\n");
         // A chain with a legal basis keeps resident numbers (off by default).
         m_settings.configPath = writeFile("pos.ini", "[customers]\nresident_numbers = on\n");
-        m_settings.residentKeyFile = writeFile("resident.key", residentKey().toBase64() + "\n");
-        m_services = std::make_unique<AppServices>(
-            AppServices{session(), context(), messages(), m_settings, services().trace});
+        useSettings();
     }
 
-    QString writeFile(const char* name, const QByteArray& content)
-    {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        return path;
-    }
-
-    TZZ00130AForm* open()
-    {
-        m_form.reset(new TZZ00130AForm(*m_services));
-        m_form->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_form->show();
-        QApplication::setActiveWindow(m_form.get());
-        return m_form.get();
-    }
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QString focusName() const
     {
         QWidget* f = QApplication::focusWidget();
@@ -91,11 +60,6 @@ protected:
                     {"주민등록번호", "성별", "고객상태"}, {"8503121234567", "0", "0"});
         addCustomer(QStringLiteral("A1002-0001"), QStringLiteral("강하은"), QStringLiteral("A1002"));
     }
-
-    QTemporaryDir m_dir;
-    Settings m_settings;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<TZZ00130AForm> m_form;
 };
 
 TEST_F(CustomerScreen, OpensOnTheStoresCustomersByNameWithTheFirstInTheBoxes)
