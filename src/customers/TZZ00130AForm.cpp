@@ -82,7 +82,7 @@ TZZ00130AForm::TZZ00130AForm(AppServices& services, QWidget* parent)
     setObjectName(QStringLiteral("TZZ00130AForm"));
     setWindowTitle(QStringLiteral("[ZZ00130A] 코드관리 -> 고객 등록"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 760);
+    resize(900, 700);
     m_residentNumbers = ResidentNumbersEnabled(m_services.settings);
     m_registry.setResidentNumbers(m_residentNumbers);
     buildBoxes();

@@ -165,7 +165,7 @@ ReportOutcome CustomerPurchasesReport::build(Session& session, const ReportParam
         sheet.setNumber(row, E, st.decimal(QStringLiteral("수량")));
         sheet.setNumber(row, F, st.decimal(QStringLiteral("금액")));
     }
-    m_shown = {row - kFirstCustomerRow + 1, QString()};
+    m_shown = {row - kFirstCustomerRow + 1, QString(), kFirstCustomerRow - 1};
     noticeLook(sheet);
     sheet.finish();
     return ReportOutcome::filled();
@@ -220,8 +220,7 @@ ReportOutcome CustomerLedgerReport::build(Session& session, const ReportParams& 
     m_shown = {};
     if (!st.open())
         return ReportOutcome::failed(st.lastError());
-    if (!customer.isEmpty())
-        m_shown = {1, customer};
+    m_shown = {customer.isEmpty() ? 0 : 1, customer, kFirstCustomerRow - 1};
     noticeRow(sheet);
     int row = kFirstCustomerRow - 1;
     Fixed4 quantity, amount;
@@ -345,7 +344,7 @@ ReportOutcome CustomerListReport::build(Session& session, const ReportParams& pa
                       st.text(side + QStringLiteral("주소1")).trimmed() + QLatin1Char(' ') +
                           st.text(side + QStringLiteral("주소2")));
     }
-    m_shown = {row - kFirstCustomerRow + 1, QString()};
+    m_shown = {row - kFirstCustomerRow + 1, QString(), kFirstCustomerRow - 1};
     noticeLook(sheet);
     sheet.finish();
     return ReportOutcome::filled();
@@ -356,7 +355,7 @@ ReportOutcome CustomerListReport::build(Session& session, const ReportParams& pa
 void ConsentRecheckReport::setupTemplate(SheetModel& sheet) const
 {
     headings(sheet, {"고객코드", "성명", "연락처", "우편 DM", "SMS", "E-Mail", "재확인 사유"});
-    const double widths[] = {12.4, 11.1, 14, 20, 20, 20, 26};
+    const double widths[] = {12.4, 11.1, 14, 24, 24, 24, 28};
     for (int c = A; c <= G; ++c)
         sheet.setColumnWidth(c, chars(widths[c - 1]));
     alignColumns(sheet, {A, B, C}, SheetHAlign::Center);
@@ -417,7 +416,7 @@ ReportOutcome ConsentRecheckReport::build(Session& session, const ReportParams& 
                           ? QStringLiteral("동의 여부 미응답")
                           : QStringLiteral("동의 후 2년 경과: ") + expired.join(QStringLiteral(", ")));
     }
-    m_shown = {row - kFirstCustomerRow + 1, QString()};
+    m_shown = {row - kFirstCustomerRow + 1, QString(), kFirstCustomerRow - 1};
     noticeLook(sheet);
     sheet.finish();
     return ReportOutcome::filled();

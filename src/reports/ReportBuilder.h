@@ -67,6 +67,7 @@ struct ShownCustomers
 {
     int count = 0;
     QString customerCode; // a report on one customer; empty for a list
+    int noticeRow = 0;    // the sheet's row that says it holds personal data (shown across the sheet)
 };
 
 // A report without widgets: it lays out its template on a sheet and fills it

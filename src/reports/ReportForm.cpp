@@ -197,6 +197,10 @@ ReportOutcome ReportForm::inquire()
         return outcome;
     }
     m_view->table()->refresh();
+    // The notice that the sheet holds personal data reads across the sheet.
+    m_view->clearSpans();
+    if (const int notice = m_builder->shownCustomers().noticeRow; outcome.ok() && notice > 0)
+        m_view->setSpan(notice - 1, 0, 1, std::max(1, m_sheet.maxCol()));
     if (m_chart)
         m_chart->showChart(m_builder->chart());
     switch (outcome.status) {
