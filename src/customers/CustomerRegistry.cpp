@@ -568,7 +568,8 @@ CustomerRegistry::Outcome CustomerRegistry::remove(const QString& given, const C
     // and a code given again later starts without them.
     QList<ConsentAnswer> consentRows;
     bool mailAllowed = false;
-    if (!planConsents(code, QString(), {}, true, &consentRows, &mailAllowed) ||
+    const QString operatorId = change.access ? change.access->operatorId : QString();
+    if (!planConsents(code, operatorId, {}, true, &consentRows, &mailAllowed) ||
         !writeChange(code, consentRows, change))
         return fail();
     Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
