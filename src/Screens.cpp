@@ -18,6 +18,7 @@
 #include "reports/TPOS2090RFORM.h"
 #include "reports/TPOS2120RFORM.h"
 #include "reports/TPOS2130RFORM.h"
+#include "reports/TPOS2140RFORM.h"
 #include "settings/TPOS1100MForm.h"
 #include "settings/TPOS1110MForm.h"
 #include "settings/TPOS1120MForm.h"
@@ -66,6 +67,7 @@ ScreenCatalog MakeScreenCatalog(AppServices& services)
         {QStringLiteral("TPOS2060RFORM"), [](AppServices& s) { return new TPOS2060RFORM(s); }},
         {QStringLiteral("TPOS2070RFORM"), [](AppServices& s) { return new TPOS2070RFORM(s); }},
         {QStringLiteral("TPOS2080RFORM"), [](AppServices& s) { return new TPOS2080RFORM(s); }},
+        {QStringLiteral("TPOS2140RFORM"), [](AppServices& s) { return new TPOS2140RFORM(s); }},
         {QStringLiteral("TPOS1100MForm"), [](AppServices& s) { return new pos::settings::TPOS1100MForm(s); }},
         {QStringLiteral("TPOS1110MForm"), [](AppServices& s) { return new pos::settings::TPOS1110MForm(s); }},
         {QStringLiteral("TPOS1120MForm"), [](AppServices& s) { return new pos::settings::TPOS1120MForm(s); }},

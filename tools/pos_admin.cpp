@@ -35,7 +35,10 @@ int RunReleaseCommand(const QStringList& args, QTextStream& out, QTextStream& er
 namespace pos::customers { // AdminResident.cpp
 int RunResidentKeyCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunEncryptResidentsCommand(AdminContext& ctx);
+int RunPurgeResidentsCommand(AdminContext& ctx); // AdminPurgeResidents.cpp
+int RunPurgeWithdrawnCommand(AdminContext& ctx); // AdminPurgeWithdrawn.cpp
 } // namespace pos::customers
+int RunAccessLogCommand(AdminContext& ctx); // AdminAccessLog.cpp
 
 QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
 {
@@ -91,7 +94,15 @@ const char* kUsage =
     "                                      평문 주민등록번호를 모두 암호화합니다\n"
     "  journal   --file FILE [--send --db URL]\n"
     "                                      계산대 판매 저널의 전표를 보이고, --send 로 미전송 전표를 "
-    "보냅니다\n";
+    "보냅니다\n"
+    "  access-log --db URL --from yyyymmdd --to yyyymmdd [--store CODE] [--customer CODE]\n"
+    "                                      고객 개인정보 접근 기록을 보입니다 (본사)\n"
+    "  access-log --db URL --purge-before yyyymmdd\n"
+    "                                      보존 기간이 지난 접근 기록을 지웁니다 (본사)\n"
+    "  purge-residents --db URL [--dry-run]\n"
+    "                                      저장된 주민등록번호를 모두 지웁니다 (본사)\n"
+    "  purge-withdrawn --db URL [--after-days N] [--dry-run]\n"
+    "                                      탈퇴 후 N일이 지난 고객의 개인정보를 지웁니다 (본사)\n";
 
 bool positiveInt(const QString& text, int* out)
 {
@@ -243,6 +254,9 @@ int main(int argc, char** argv)
         {QStringLiteral("store-login"), RunStoreLoginCommand},
         {QStringLiteral("guard"), RunGuardCommand},
         {QStringLiteral("encrypt-residents"), pos::customers::RunEncryptResidentsCommand},
+        {QStringLiteral("access-log"), RunAccessLogCommand},
+        {QStringLiteral("purge-residents"), pos::customers::RunPurgeResidentsCommand},
+        {QStringLiteral("purge-withdrawn"), pos::customers::RunPurgeWithdrawnCommand},
     };
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {

@@ -67,6 +67,7 @@ const MenuDef kMenus[] = {
       {"고객별 구매현황", "TPOS2060RFORM", false},
       {"고객 구매 원장", "TPOS2070RFORM", false},
       {"고 객 List", "TPOS2080RFORM", false},
+      {"동의 재확인 대상", "TPOS2140RFORM", false},
       {"고객 DM 스티커 인쇄", "", false}}},
     {"메세지 관 리",
      true,

@@ -1,11 +1,13 @@
 #include "customers/CustomerRegistry.h"
 
+#include "app/KoreanFormats.h"
 #include "customers/ResidentCipher.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
 #include <QDate>
-#include <QSettings>
+
+#include <tuple>
 
 #include <utility>
 
@@ -146,6 +148,23 @@ std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& c)
                                             .arg(QString::fromUtf8(d.caption)),
                                         kInputCaption};
     }
+    const std::pair<const char*, const QString*> phones[] = {
+        {"자택전화번호", &c.homePhone}, {"이동전화번호", &c.mobilePhone}, {"직장전화번호", &c.workPhone}};
+    for (const auto& [caption, digits] : phones)
+        if (!digits->isEmpty() && !app::IsKoreanPhoneNumber(*digits))
+            return CustomerInputProblem{QString::fromUtf8(caption),
+                                        QStringLiteral("[%1] 전화번호를 확인하십시요! (예: 010-1234-5678, "
+                                                       "02-123-4567, 031-123-4567, 1588-1234)......")
+                                            .arg(QString::fromUtf8(caption)),
+                                        kInputCaption};
+    const std::tuple<const char*, const char*, const QString*> postcodes[] = {
+        {"자택주소", "자택우편번호", &c.homePostcode}, {"직장주소", "직장우편번호", &c.workPostcode}};
+    for (const auto& [caption, column, digits] : postcodes)
+        if (!digits->isEmpty() && digits->size() != 5 && digits->size() != 6)
+            return CustomerInputProblem{
+                QString::fromUtf8(column),
+                QStringLiteral("[%1] 우편번호는 5자리 숫자입니다......").arg(QString::fromUtf8(caption)),
+                kInputCaption};
     if (!c.residentNumber.isEmpty() && !ResidentCipher::isEncrypted(c.residentNumber) &&
         (c.residentNumber.size() != 13 || !allDigits(c.residentNumber)))
         return CustomerInputProblem{QStringLiteral("주민등록번호"),
@@ -175,14 +194,6 @@ QString MaskResidentNumber(const QString& digits)
     return shown;
 }
 
-QString ReadOperatorId(const QString& iniPath)
-{
-    if (iniPath.isEmpty())
-        return QString();
-    const QSettings ini(iniPath, QSettings::IniFormat);
-    return ini.value(QStringLiteral("USERINFOR/USERID")).toString().trimmed();
-}
-
 CustomerRegistry::CustomerRegistry(Session& session, QString storeCode, const ResidentCipher* cipher)
     : m_session(session), m_store(std::move(storeCode)), m_cipher(cipher)
 {}
@@ -192,7 +203,8 @@ bool CustomerRegistry::loadList(QList<CustomerListEntry>* out)
     out->clear();
     QStringList columns;
     for (const TextColumn& t : kTextColumns)
-        columns << QStringLiteral("C.") + QString::fromUtf8(t.column);
+        if (m_residentNumbers || t.field != &CustomerRecord::residentNumber)
+            columns << QStringLiteral("C.") + QString::fromUtf8(t.column);
     Statement st(
         m_session,
         QStringLiteral(
@@ -216,7 +228,8 @@ bool CustomerRegistry::loadList(QList<CustomerListEntry>* out)
     for (bool more = st.first(); more; more = st.next()) {
         CustomerListEntry e;
         for (const TextColumn& t : kTextColumns)
-            e.record.*t.field = st.text(QString::fromUtf8(t.column));
+            if (m_residentNumbers || t.field != &CustomerRecord::residentNumber)
+                e.record.*t.field = st.text(QString::fromUtf8(t.column));
         e.record.purchaseAmount = st.decimal(QStringLiteral("구매금액"));
         e.sexText = st.text(QStringLiteral("성별1"));
         e.calendarText = st.text(QStringLiteral("생일구분1"));
@@ -342,8 +355,10 @@ bool CustomerRegistry::codeExists(const QString& code, bool* exists)
 {
     Statement st(m_session, QStringLiteral("SELECT COUNT(*) FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
     st.bindText(QStringLiteral("p_고객코드"), code);
-    if (!st.open())
+    if (!st.open()) {
+        m_lastError = st.lastError();
         return false;
+    }
     *exists = st.integer(0) > 0;
     return true;
 }
@@ -376,7 +391,9 @@ bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId
         st.bindText(QString::fromUtf8(t.column), c.*t.field);
     // The number is sealed for the code this insert writes, which for a new
     // customer may be a later serial than the one typed.
-    if (IsClearResidentNumber(c.residentNumber)) {
+    if (!m_residentNumbers) {
+        st.bindText(QStringLiteral("주민등록번호"), QString());
+    } else if (IsClearResidentNumber(c.residentNumber)) {
         const QString sealed = m_cipher ? m_cipher->encrypt(c.residentNumber.trimmed(), c.code) : QString();
         if (sealed.isEmpty()) {
             m_lastError = kResidentKeyMissing;
@@ -399,34 +416,119 @@ bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId
     return true;
 }
 
+bool CustomerRegistry::consents(const QString& code, QHash<QString, ConsentAnswer>* out)
+{
+    out->clear();
+    ConsentsByCustomer all;
+    if (!LatestConsents(m_session, m_store, code, QString(), &all, &m_lastError))
+        return false;
+    *out = all.value(code);
+    return true;
+}
+
+bool CustomerRegistry::planConsents(const QString& code, const QString& operatorId,
+                                    const CustomerChange& change, bool withdrawAll,
+                                    QList<ConsentAnswer>* rows, bool* mailAllowed)
+{
+    rows->clear();
+    *mailAllowed = false;
+    QString today;
+    if (!this->today(&today))
+        return false;
+    QHash<QString, ConsentAnswer> latest;
+    if (!consents(code, &latest))
+        return false;
+    auto add = [&](ConsentAnswer a) {
+        a.customerCode = code;
+        a.store = m_store;
+        a.operatorId = operatorId;
+        if (a.date.isEmpty())
+            a.date = today;
+        if (a.method.isEmpty())
+            a.method = kConsentAtCounter;
+        rows->append(a);
+        latest[a.channel] = a;
+    };
+    for (const ConsentAnswer& a : change.answers)
+        add(a);
+    if (withdrawAll) {
+        for (const ConsentChannel& channel : ConsentChannels()) {
+            const auto it = latest.constFind(channel.code);
+            if (it == latest.constEnd() || !it->agreed)
+                continue;
+            ConsentAnswer withdrawn;
+            withdrawn.channel = channel.code;
+            withdrawn.agreed = false;
+            add(withdrawn);
+        }
+    }
+    const auto mail = latest.constFind(kConsentMail);
+    *mailAllowed = mail != latest.constEnd() && ConsentInForce(*mail, today);
+    return true;
+}
+
+bool CustomerRegistry::writeChange(const QString& code, const QList<ConsentAnswer>& rows,
+                                   const CustomerChange& change)
+{
+    for (const ConsentAnswer& a : rows)
+        if (!AddConsent(m_session, a, &m_lastError))
+            return false;
+    if (!change.access)
+        return true;
+    CustomerAccess row = *change.access;
+    row.customerCode = code;
+    if (row.customers == 0)
+        row.customers = 1;
+    return InsertCustomerAccess(m_session, {row}, &m_lastError);
+}
+
 CustomerRegistry::Outcome CustomerRegistry::save(const CustomerRecord& customer, bool isNew,
-                                                 const QString& operatorId, QString* savedCode)
+                                                 const QString& operatorId, QString* savedCode,
+                                                 const CustomerChange& change)
 {
     CustomerRecord c = customer;
     c.code = c.code.trimmed();
-    if (IsClearResidentNumber(c.residentNumber) && !(m_cipher && m_cipher->hasKey())) {
+    if (!m_residentNumbers)
+        c.residentNumber.clear();
+    if (m_residentNumbers && IsClearResidentNumber(c.residentNumber) && !(m_cipher && m_cipher->hasKey())) {
         m_lastError = kResidentKeyMissing;
         return Outcome::Failed;
     }
+    const bool withdrawn = c.status == QLatin1String("1") || c.status == QLatin1String("9");
+    // The retention period of a withdrawn customer's data runs from this date.
+    if (withdrawn && c.leaveDate.isEmpty() && !today(&c.leaveDate))
+        return Outcome::Failed;
     for (int round = 0; round < 100; ++round) {
         if (!m_session.begin()) {
             m_lastError = m_session.lastError();
             return Outcome::Failed;
         }
+        auto fail = [this] {
+            m_session.rollback();
+            return Outcome::Failed;
+        };
+        // The consents are read while a replaced row is still stored.
+        QList<ConsentAnswer> consentRows;
+        bool mailAllowed = false;
+        if (!planConsents(c.code, operatorId, change, withdrawn, &consentRows, &mailAllowed))
+            return fail();
+        CustomerRecord stored = c;
+        if (!mailAllowed)
+            stored.mailTo = QStringLiteral("2");
         if (!isNew) {
             Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
             del.bindText(QStringLiteral("p_고객코드"), c.code);
             if (!del.exec()) {
                 m_lastError = del.lastError();
-                m_session.rollback();
-                return Outcome::Failed;
+                return fail();
             }
         }
-        if (insert(c, operatorId)) {
+        if (insert(stored, operatorId)) {
+            if (!writeChange(c.code, consentRows, change))
+                return fail();
             if (!m_session.commit()) {
                 m_lastError = m_session.lastError();
-                m_session.rollback();
-                return Outcome::Failed;
+                return fail();
             }
             *savedCode = c.code;
             return Outcome::Done;
@@ -444,18 +546,37 @@ CustomerRegistry::Outcome CustomerRegistry::save(const CustomerRecord& customer,
     return Outcome::Failed;
 }
 
-CustomerRegistry::Outcome CustomerRegistry::remove(const QString& code)
+CustomerRegistry::Outcome CustomerRegistry::remove(const QString& given, const CustomerChange& change)
 {
+    const QString code = given.trimmed();
     if (!m_session.begin()) {
         m_lastError = m_session.lastError();
         return Outcome::Failed;
     }
-    Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
-    del.bindText(QStringLiteral("p_고객코드"), code.trimmed());
-    if (!del.exec()) {
-        m_lastError = del.lastError();
+    auto fail = [this] {
         m_session.rollback();
         return Outcome::Failed;
+    };
+    bool exists = false;
+    if (!codeExists(code, &exists))
+        return fail();
+    if (!exists) {
+        m_session.rollback();
+        return Outcome::NotFound;
+    }
+    // A deleted customer's consents are withdrawn: the history keeps the code,
+    // and a code given again later starts without them.
+    QList<ConsentAnswer> consentRows;
+    bool mailAllowed = false;
+    const QString operatorId = change.access ? change.access->operatorId : QString();
+    if (!planConsents(code, operatorId, {}, true, &consentRows, &mailAllowed) ||
+        !writeChange(code, consentRows, change))
+        return fail();
+    Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
+    del.bindText(QStringLiteral("p_고객코드"), code);
+    if (!del.exec()) {
+        m_lastError = del.lastError();
+        return fail();
     }
     if (del.rowsAffected() == 0) {
         m_session.rollback();
@@ -463,8 +584,7 @@ CustomerRegistry::Outcome CustomerRegistry::remove(const QString& code)
     }
     if (!m_session.commit()) {
         m_lastError = m_session.lastError();
-        m_session.rollback();
-        return Outcome::Failed;
+        return fail();
     }
     return Outcome::Done;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/CustomerAccessLog.h"
+#include "db/CustomerConsent.h"
 #include "db/Fixed4.h"
 
 #include <QList>
@@ -90,8 +92,9 @@ struct CustomerInputProblem
 
 // The checks a customer passes before it is saved: the required code, name
 // and sex, then lengths that would not fit the table, dates that are no
-// dates and a resident number that is not 13 digits (a stored encrypted one
-// passes as it is).
+// dates, telephone numbers of no Korean form, postcodes of neither five nor
+// (stored before 2015) six digits, and a resident number that is not 13
+// digits (a stored encrypted one passes as it is).
 std::optional<CustomerInputProblem> CheckCustomerInput(const CustomerRecord& customer);
 
 // The code after the highest serial of a store ("A1001-0001" when the store
@@ -104,19 +107,34 @@ extern const QString kResidentKeyMissing;
 // "8503121234567" shows as "850312-1******": the first seven digits, then stars.
 QString MaskResidentNumber(const QString& digits);
 
-// The operator id stored with every customer: key USERID of section
-// USERINFOR in the operator INI file; empty when the file or key is missing.
-QString ReadOperatorId(const QString& iniPath);
+// What goes with a registration or a deletion in its transaction: the
+// answers the customer gave now (a row each in 고객동의) and the access-log
+// row of the change. The customer code of both is the one the customer is
+// stored under.
+struct CustomerChange
+{
+    QList<db::ConsentAnswer> answers;
+    std::optional<db::CustomerAccess> access;
+};
 
 // Reads and writes the signed-on store's customers. Resident numbers are
 // written encrypted under `cipher`: a clear number is encrypted for the code
 // the customer is saved under, a stored encrypted value is written back as
 // it is. Without a cipher that has a key a clear number is never written:
-// such a save fails with kResidentKeyMissing.
+// such a save fails with kResidentKeyMissing. With resident numbers off
+// (setResidentNumbers(false), [customers] resident_numbers) the column is
+// neither read nor written: a save stores none.
+//
+// Mail goes out only to a customer whose consent to postal DM is in force:
+// without it a save stores DM발송지 '2' (no mail), whatever was chosen. A
+// customer who withdraws, or is deleted, withdraws every consent in force.
 class CustomerRegistry
 {
 public:
     CustomerRegistry(db::Session& session, QString storeCode, const ResidentCipher* cipher = nullptr);
+
+    void setResidentNumbers(bool kept) { m_residentNumbers = kept; }
+    bool residentNumbers() const { return m_residentNumbers; }
 
     enum class Outcome
     {
@@ -148,20 +166,36 @@ public:
     // customer is only inserted: when another counter stored its code
     // meanwhile, it takes the next free serial, and *savedCode tells which
     // code it got. 포인트 and 대도시도 return to their defaults.
-    Outcome save(const CustomerRecord& customer, bool isNew, const QString& operatorId, QString* savedCode);
+    // `change` goes into the same transaction: a save that cannot record it
+    // stores nothing.
+    Outcome save(const CustomerRecord& customer, bool isNew, const QString& operatorId, QString* savedCode,
+                 const CustomerChange& change = {});
     // Deletes a customer in one transaction; NotFound when no row of that
     // code is stored (another counter deleted it first, or it was never saved).
-    Outcome remove(const QString& code);
+    Outcome remove(const QString& code, const CustomerChange& change = {});
+
+    // The latest consent answers of one of the store's customers, by channel.
+    bool consents(const QString& code, QHash<QString, db::ConsentAnswer>* out);
 
     const QString& lastError() const { return m_lastError; }
 
 private:
     bool insert(const CustomerRecord& customer, const QString& operatorId);
     bool codeExists(const QString& code, bool* exists);
+    // Inside the transaction of a save or delete of `code`, while its row is
+    // still stored: the consent rows to add (the answers given now, and a
+    // withdrawal of every consent in force when `withdrawAll`), and whether
+    // postal DM is in force after them.
+    bool planConsents(const QString& code, const QString& operatorId, const CustomerChange& change,
+                      bool withdrawAll, QList<db::ConsentAnswer>* rows, bool* mailAllowed);
+    // Writes the planned rows and the access-log row for `code`, while the
+    // customer's row is stored (the server checks the customer is the store's).
+    bool writeChange(const QString& code, const QList<db::ConsentAnswer>& rows, const CustomerChange& change);
 
     db::Session& m_session;
     QString m_store;
     const ResidentCipher* m_cipher;
+    bool m_residentNumbers = true;
     QString m_lastError;
 };
 

@@ -1,8 +1,12 @@
 #include "customers/TZZ00130AForm.h"
 
 #include "app/AppServices.h"
+#include "app/CustomerAccess.h"
+#include "app/KoreanFormats.h"
 #include "app/Widgets.h"
+#include "customers/CustomerPrivacy.h"
 #include "customers/ResidentNumberEdit.h"
+#include "db/CustomerConsent.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -13,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -26,22 +31,13 @@ namespace pos::customers {
 
 namespace {
 
-const QString kPhoneMask = QStringLiteral("0000-0000-0000;_");
-const QString kPostcodeMask = QStringLiteral("000-000;_");
 const QString kAmountFormat = QStringLiteral("#,0");
+const QString kScreenId = QStringLiteral("ZZ00130A");
+const int kResidentColumn = 3;
 
 const char* const kListHeadings[] = {"고객코드", "성명",         "구매금액", "주민등록번호",  "성별",
                                      "생년월일", "생일구분",     "DM발송지", "이동전화번호",  "거래처명",
                                      "고객등급", "직장전화번호", "직장명",   "E-Mail Address"};
-
-QString digitsOf(const QString& text)
-{
-    QString d;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
-    return d;
-}
 
 // The code part of a combo item ("0:남" gives "0"); empty when nothing is selected.
 QString comboCode(const QComboBox* combo)
@@ -65,12 +61,16 @@ bool userFocusReason(const QEvent* event)
     return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
 }
 
-QLineEdit* maskedBox(QWidget* parent, const QString& mask, const char* name)
+template <typename Box> Box* namedBox(QWidget* parent, const QString& name)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setInputMask(mask);
+    auto* box = new Box(parent);
+    box->setObjectName(name);
     return box;
+}
+
+bool isWithdrawn(const QString& status)
+{
+    return status == QLatin1String("1") || status == QLatin1String("9");
 }
 
 } // namespace
@@ -82,9 +82,12 @@ TZZ00130AForm::TZZ00130AForm(AppServices& services, QWidget* parent)
     setObjectName(QStringLiteral("TZZ00130AForm"));
     setWindowTitle(QStringLiteral("[ZZ00130A] 코드관리 -> 고객 등록"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(900, 680);
+    resize(900, 700);
+    m_residentNumbers = ResidentNumbersEnabled(m_services.settings);
+    m_registry.setResidentNumbers(m_residentNumbers);
     buildBoxes();
-    loadResidentKey();
+    if (m_residentNumbers)
+        loadResidentKey();
 
     // Opening: the operator id, today, the two combos filled from the
     // database, the signed-on store shown, the column upgrade, the list.
@@ -142,6 +145,7 @@ void TZZ00130AForm::buildBoxes()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumHeight(190);
+    m_list->setColumnHidden(kResidentColumn, !m_residentNumbers);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -197,6 +201,10 @@ void TZZ00130AForm::buildBoxes()
     m_resident = new ResidentNumberEdit(this);
     m_resident->setObjectName(QStringLiteral("residentNumber"));
     place("주민번호", m_resident, 0, 4);
+    m_residentLabel = qobject_cast<QLabel*>(grid->itemAtPosition(0, 4)->widget());
+    // Without a legal basis no resident number is asked for.
+    m_residentLabel->setVisible(m_residentNumbers);
+    m_resident->setVisible(m_residentNumbers);
 
     m_mainStore = new QComboBox(this);
     m_mainStore->setObjectName(QStringLiteral("mainStore"));
@@ -239,10 +247,10 @@ void TZZ00130AForm::buildBoxes()
     place("구분", m_spouseCalendar, 5, 0);
     m_mailTo = combo("mailTo", {"0:자택발송", "1:직장발송", "2:미발송"});
     place("DM발송지", m_mailTo, 5, 2);
-    m_homePhone = maskedBox(this, kPhoneMask, "homePhone");
+    m_homePhone = namedBox<PhoneEdit>(this, QStringLiteral("homePhone"));
     place("자택전화번호", m_homePhone, 5, 4);
 
-    m_mobilePhone = maskedBox(this, kPhoneMask, "mobilePhone");
+    m_mobilePhone = namedBox<PhoneEdit>(this, QStringLiteral("mobilePhone"));
     place("이동전화번호", m_mobilePhone, 6, 0);
     m_job = new QComboBox(this);
     m_job->setObjectName(QStringLiteral("job"));
@@ -250,15 +258,15 @@ void TZZ00130AForm::buildBoxes()
     m_workplace = text("workplace", 20);
     place("직장명", m_workplace, 6, 4);
 
-    m_workPhone = maskedBox(this, kPhoneMask, "workPhone");
+    m_workPhone = namedBox<PhoneEdit>(this, QStringLiteral("workPhone"));
     place("직장전화번호", m_workPhone, 7, 0);
     m_size = text("sizeCode", 4);
     place("SIZE", m_size, 7, 2);
 
-    auto address = [this, grid](const char* caption, const char* prefix, int row, QLineEdit** postcode,
+    auto address = [this, grid](const char* caption, const char* prefix, int row, PostcodeEdit** postcode,
                                 QLineEdit** line1, QLineEdit** line2) {
         const QString p = QString::fromLatin1(prefix);
-        *postcode = maskedBox(this, kPostcodeMask, (p + QStringLiteral("Postcode")).toLatin1().constData());
+        *postcode = namedBox<PostcodeEdit>(this, p + QStringLiteral("Postcode"));
         (*postcode)->setFixedWidth(70);
         *line1 = new QLineEdit(this);
         (*line1)->setObjectName(p + QStringLiteral("Address1"));
@@ -281,10 +289,11 @@ void TZZ00130AForm::buildBoxes()
     address("자택주소", "home", 8, &m_homePostcode, &m_homeAddress1, &m_homeAddress2);
     address("직장주소", "work", 9, &m_workPostcode, &m_workAddress1, &m_workAddress2);
 
+    buildConsents(grid, 10);
     m_email = text("email", 70);
-    place("E-Mail ", m_email, 10, 0, 5);
+    place("E-Mail ", m_email, 12, 0, 5);
     m_remark = text("remark", 70);
-    place("비   고", m_remark, 11, 0, 5);
+    place("비   고", m_remark, 13, 0, 5);
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
 
@@ -337,6 +346,10 @@ void TZZ00130AForm::buildBoxes()
                                    m_homeAddress2,
                                    m_workPostcode,
                                    m_workAddress2,
+                                   m_consentRows[0].answer,
+                                   m_consentRows[1].answer,
+                                   m_consentRows[2].answer,
+                                   m_consentMethod,
                                    m_email,
                                    m_remark,
                                    m_register,
@@ -359,6 +372,11 @@ void TZZ00130AForm::buildBoxes()
                {QStringLiteral("SIZE"), m_size},
                {QStringLiteral("자택주소"), m_homeAddress2},
                {QStringLiteral("직장주소"), m_workAddress2},
+               {QStringLiteral("자택전화번호"), m_homePhone},
+               {QStringLiteral("이동전화번호"), m_mobilePhone},
+               {QStringLiteral("직장전화번호"), m_workPhone},
+               {QStringLiteral("자택우편번호"), m_homePostcode},
+               {QStringLiteral("직장우편번호"), m_workPostcode},
                {QStringLiteral("E-Mail"), m_email},
                {QStringLiteral("비고"), m_remark}};
 
@@ -376,6 +394,115 @@ void TZZ00130AForm::buildBoxes()
     // Every key reaches the form before the box that has the focus.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+}
+
+// --- consents --------------------------------------------------------------------------
+
+void TZZ00130AForm::buildConsents(QGridLayout* grid, int row)
+{
+    auto* line = new QGridLayout;
+    line->setHorizontalSpacing(6);
+    int col = 0;
+    for (const ConsentChannel& channel : ConsentChannels()) {
+        ConsentRow r;
+        r.channel = channel.code;
+        r.answer = new QComboBox(this);
+        r.answer->setObjectName(QStringLiteral("consent") + channel.code);
+        r.answer->addItems({QStringLiteral("1:동의"), QStringLiteral("0:거부")});
+        r.answer->setCurrentIndex(-1);
+        auto* label = new QLabel(channel.caption + QStringLiteral(" 수신"), this);
+        SetCaption(label, r.answer);
+        r.status = new QLabel(QStringLiteral("응답 없음"), this);
+        r.status->setObjectName(QStringLiteral("consentStatus") + channel.code);
+        r.status->setAccessibleName(r.status->text());
+        line->addWidget(label, 0, col);
+        line->addWidget(r.answer, 0, col + 1);
+        line->addWidget(r.status, 1, col, 1, 2);
+        col += 2;
+        m_consentRows << r;
+    }
+    m_consentMethod = new QComboBox(this);
+    m_consentMethod->setObjectName(QStringLiteral("consentMethod"));
+    m_consentMethod->addItems({QStringLiteral("1:매장 단말기"), QStringLiteral("2:서면 동의서")});
+    auto* methodLabel = new QLabel(QStringLiteral("동의방법"), this);
+    SetCaption(methodLabel, m_consentMethod);
+    line->addWidget(methodLabel, 0, col);
+    line->addWidget(m_consentMethod, 0, col + 1);
+    for (int c = 1; c <= col + 1; c += 2)
+        line->setColumnStretch(c, 1);
+    auto* caption = new QLabel(QStringLiteral("수신동의"), this);
+    grid->addWidget(caption, row, 0);
+    grid->addLayout(line, row, 1, 2, 5);
+    connect(m_consentRows[0].answer, &QComboBox::currentIndexChanged, this, [this] { updateMailChoice(); });
+}
+
+void TZZ00130AForm::showConsents(const QHash<QString, ConsentAnswer>& latest)
+{
+    for (ConsentRow& r : m_consentRows) {
+        const auto it = latest.constFind(r.channel);
+        QString status = QStringLiteral("응답 없음");
+        int index = -1;
+        if (it != latest.constEnd()) {
+            const QString how =
+                it->method == kConsentOnForm ? QStringLiteral("서면") : QStringLiteral("매장");
+            status = ConsentText(*it) + QStringLiteral(" (%1)").arg(how);
+            if (!it->agreed) {
+                index = 1;
+            } else if (ConsentInForce(*it, m_today)) {
+                index = 0;
+                const QDate until = QDate::fromString(ConsentExpiry(it->date), QStringLiteral("yyyyMMdd"));
+                status += QStringLiteral(" · %1까지").arg(until.toString(QStringLiteral("yyyy-MM-dd")));
+            } else {
+                // An agreement two years old holds no more: it is asked again.
+                status += QStringLiteral(" · 2년 경과, 다시 확인하십시오");
+            }
+        }
+        r.shownIndex = index;
+        r.answer->setCurrentIndex(index);
+        r.status->setText(status);
+        r.status->setAccessibleName(status);
+    }
+    m_consentMethod->setCurrentIndex(0);
+    updateMailChoice();
+}
+
+QList<ConsentAnswer> TZZ00130AForm::consentAnswers() const
+{
+    QList<ConsentAnswer> answers;
+    for (const ConsentRow& r : m_consentRows) {
+        const int index = r.answer->currentIndex();
+        if (index < 0 || index == r.shownIndex)
+            continue;
+        ConsentAnswer a;
+        a.channel = r.channel;
+        a.agreed = comboCode(r.answer) == QLatin1String("1");
+        a.date = m_today;
+        a.method = comboCode(m_consentMethod);
+        answers << a;
+    }
+    return answers;
+}
+
+void TZZ00130AForm::updateMailChoice()
+{
+    // Home and office are offered only while the customer agrees to postal DM.
+    const bool agreed = comboCode(m_consentRows[0].answer) == QLatin1String("1");
+    auto* model = qobject_cast<QStandardItemModel*>(m_mailTo->model());
+    for (int i = 0; model && i < model->rowCount(); ++i)
+        if (model->item(i)->text().startsWith(QLatin1Char('0')) ||
+            model->item(i)->text().startsWith(QLatin1Char('1')))
+            model->item(i)->setEnabled(agreed);
+    if (!agreed)
+        SelectComboByCode(m_mailTo, QStringLiteral("2"));
+}
+
+bool TZZ00130AForm::recordShown(const QString& action, const QString& code, int customers)
+{
+    QString error;
+    if (RecordCustomerAccess(m_services, action, kScreenId, code, customers, &error))
+        return true;
+    m_services.messages.error(CustomerAccessRefusedText(error), QStringLiteral("오류"));
+    return false;
 }
 
 // --- resident numbers -------------------------------------------------------------------
@@ -433,24 +560,42 @@ void TZZ00130AForm::loadList()
         readError(m_registry.lastError());
         return;
     }
+    // The list shows every customer's name and numbers: it is recorded as one
+    // row, and shows nothing when it cannot be.
+    ConsentsByCustomer consents;
+    QString error;
+    if (!LatestConsents(m_services.session, m_services.context.StoreCode, QString(), m_today, &consents,
+                        &error) ||
+        (!m_entries.isEmpty() &&
+         !recordShown(kAccessListed, QString(), static_cast<int>(m_entries.size())))) {
+        if (!error.isEmpty())
+            readError(error);
+        m_entries.clear();
+        m_loading = false;
+        return;
+    }
     m_list->setRowCount(static_cast<int>(m_entries.size()));
     for (int r = 0; r < m_entries.size(); ++r) {
         const CustomerListEntry& e = m_entries[r];
         const CustomerRecord& c = e.record;
-        const QString cells[] = {c.code,
-                                 c.name,
-                                 c.purchaseAmount.format(kAmountFormat),
-                                 MaskStoredResidentNumber(c.residentNumber, c.code, m_cipher),
-                                 e.sexText,
-                                 c.birthDate,
-                                 e.calendarText,
-                                 e.mailToText,
-                                 c.mobilePhone,
-                                 e.storeName,
-                                 c.grade,
-                                 c.workPhone,
-                                 c.workplace,
-                                 c.email};
+        // Mail goes only where postal DM is agreed.
+        const ConsentAnswer mail = consents.value(c.code).value(kConsentMail);
+        const QString mailTo = ConsentInForce(mail, m_today) ? e.mailToText : QStringLiteral("미발송");
+        const QString cells[] = {
+            c.code,
+            c.name,
+            c.purchaseAmount.format(kAmountFormat),
+            m_residentNumbers ? MaskStoredResidentNumber(c.residentNumber, c.code, m_cipher) : QString(),
+            e.sexText,
+            c.birthDate,
+            e.calendarText,
+            mailTo,
+            MaskPhoneNumber(c.mobilePhone),
+            e.storeName,
+            c.grade,
+            MaskPhoneNumber(c.workPhone),
+            c.workplace,
+            c.email};
         for (int col = 0; col < static_cast<int>(std::size(cells)); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             if (col == 2)
@@ -465,7 +610,20 @@ void TZZ00130AForm::showRow(int row)
 {
     if (row < 0 || row >= m_entries.size())
         return;
-    fillBoxes(m_entries[row].record);
+    const CustomerRecord& c = m_entries[row].record;
+    if (c.code != m_lastShown) {
+        if (!recordShown(kAccessShown, c.code, 1)) {
+            clearBoxes();
+            return;
+        }
+        m_lastShown = c.code;
+    }
+    QHash<QString, ConsentAnswer> latest;
+    if (!m_registry.consents(c.code, &latest))
+        readError(m_registry.lastError());
+    fillBoxes(c);
+    showConsents(latest);
+    m_storedStatus = c.status;
     m_isNew = false;
 }
 
@@ -492,9 +650,11 @@ void TZZ00130AForm::moveToCode(const QString& code)
 
 void TZZ00130AForm::clearBoxes()
 {
-    for (QLineEdit* box : {static_cast<QLineEdit*>(m_code), m_name, m_spouseName, m_homePhone, m_mobilePhone,
-                           m_workplace, m_workPhone, m_size, m_homePostcode, m_homeAddress1, m_homeAddress2,
-                           m_workPostcode, m_workAddress1, m_workAddress2, m_email, m_remark})
+    const QList<QLineEdit*> boxes = {m_code,         m_name,         m_spouseName,   m_homePhone,
+                                     m_mobilePhone,  m_workplace,    m_workPhone,    m_size,
+                                     m_homePostcode, m_homeAddress1, m_homeAddress2, m_workPostcode,
+                                     m_workAddress1, m_workAddress2, m_email,        m_remark};
+    for (QLineEdit* box : boxes)
         box->clear();
     for (DateEdit* d : {m_joinDate, m_leaveDate, m_birthDate, m_weddingDate, m_spouseBirthDate})
         d->clear();
@@ -504,6 +664,8 @@ void TZZ00130AForm::clearBoxes()
     m_amount->setText(Fixed4().format(kAmountFormat));
     m_homePostcode->setModified(false);
     m_workPostcode->setModified(false);
+    showConsents({});
+    m_storedStatus.clear();
 }
 
 void TZZ00130AForm::fillBoxes(const CustomerRecord& c)
@@ -524,16 +686,16 @@ void TZZ00130AForm::fillBoxes(const CustomerRecord& c)
     m_spouseBirthDate->setValue(c.spouseBirthDate);
     showCode(m_spouseCalendar, c.spouseCalendar);
     showCode(m_mailTo, c.mailTo);
-    m_homePhone->setText(c.homePhone);
-    m_mobilePhone->setText(c.mobilePhone);
+    m_homePhone->setValue(c.homePhone);
+    m_mobilePhone->setValue(c.mobilePhone);
     showCode(m_job, c.jobCode);
     m_workplace->setText(c.workplace);
-    m_workPhone->setText(c.workPhone);
+    m_workPhone->setValue(c.workPhone);
     m_size->setText(c.sizeCode);
-    m_homePostcode->setText(c.homePostcode);
+    m_homePostcode->setValue(c.homePostcode);
     m_homeAddress1->setText(c.homeAddress1);
     m_homeAddress2->setText(c.homeAddress2);
-    m_workPostcode->setText(c.workPostcode);
+    m_workPostcode->setValue(c.workPostcode);
     m_workAddress1->setText(c.workAddress1);
     m_workAddress2->setText(c.workAddress2);
     m_email->setText(c.email);
@@ -547,7 +709,7 @@ CustomerRecord TZZ00130AForm::record() const
     CustomerRecord c;
     c.code = m_code->text().trimmed();
     c.name = m_name->text();
-    c.residentNumber = m_resident->value();
+    c.residentNumber = m_residentNumbers ? m_resident->value() : QString();
     c.mainStore = m_services.context.StoreCode.trimmed();
     c.purchaseAmount = Fixed4::fromText(PlainNumberText(m_amount->text()));
     c.status = comboCode(m_status);
@@ -562,16 +724,16 @@ CustomerRecord TZZ00130AForm::record() const
     c.spouseBirthDate = m_spouseBirthDate->value();
     c.spouseCalendar = comboCode(m_spouseCalendar);
     c.mailTo = comboCode(m_mailTo);
-    c.homePhone = digitsOf(m_homePhone->text());
-    c.mobilePhone = digitsOf(m_mobilePhone->text());
+    c.homePhone = m_homePhone->value();
+    c.mobilePhone = m_mobilePhone->value();
     c.jobCode = comboCode(m_job);
     c.workplace = m_workplace->text();
-    c.workPhone = digitsOf(m_workPhone->text());
+    c.workPhone = m_workPhone->value();
     c.sizeCode = m_size->text();
-    c.homePostcode = digitsOf(m_homePostcode->text());
+    c.homePostcode = m_homePostcode->value();
     c.homeAddress1 = m_homeAddress1->text();
     c.homeAddress2 = m_homeAddress2->text();
-    c.workPostcode = digitsOf(m_workPostcode->text());
+    c.workPostcode = m_workPostcode->value();
     c.workAddress1 = m_workAddress1->text();
     c.workAddress2 = m_workAddress2->text();
     c.email = m_email->text();
@@ -634,14 +796,25 @@ void TZZ00130AForm::registerCustomer()
     }
     // A number kept in clear from before encryption is written only
     // encrypted: without the key this customer cannot be saved.
-    if (IsClearResidentNumber(c.residentNumber) && !m_cipher.hasKey()) {
+    if (m_residentNumbers && IsClearResidentNumber(c.residentNumber) && !m_cipher.hasKey()) {
         m_keyProblemTold = true;
         m_services.messages.error(m_keyProblem, QStringLiteral("오류"));
         m_resident->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // Marking a customer withdrawn says first what will be deleted.
+    const bool withdrawing = isWithdrawn(c.status) && !isWithdrawn(m_storedStatus);
+    if (withdrawing && !m_services.messages.ask(WithdrawalNoticeText(), QStringLiteral("탈퇴 확인")))
+        return;
+    CustomerChange change;
+    change.answers = consentAnswers();
+    change.access = CustomerAccessRow(m_services,
+                                      m_isNew       ? kAccessRegistered
+                                      : withdrawing ? kAccessWithdrawn
+                                                    : kAccessChanged,
+                                      kScreenId, c.code, 1);
     QString saved;
-    switch (m_registry.save(c, m_isNew, m_operatorId, &saved)) {
+    switch (m_registry.save(c, m_isNew, m_operatorId, &saved, change)) {
     case CustomerRegistry::Outcome::Done:
         break;
     case CustomerRegistry::Outcome::Exhausted:
@@ -662,6 +835,8 @@ void TZZ00130AForm::registerCustomer()
                                  QStringLiteral("확인"));
     m_services.messages.plain(QStringLiteral("[공통고객정보] 등록되었습니다......"), QStringLiteral("확인"));
     m_newCode->setFocus(Qt::OtherFocusReason);
+    // The change is in the log already.
+    m_lastShown = saved;
     moveToCode(saved);
 }
 
@@ -675,7 +850,9 @@ void TZZ00130AForm::deleteCustomer()
     }
     if (!m_services.messages.ask(QStringLiteral(" 정말 삭제하시겠습니까?"), QStringLiteral("확인")))
         return;
-    const CustomerRegistry::Outcome outcome = m_registry.remove(code);
+    CustomerChange change;
+    change.access = CustomerAccessRow(m_services, kAccessDeleted, kScreenId, code, 1);
+    const CustomerRegistry::Outcome outcome = m_registry.remove(code, change);
     if (outcome == CustomerRegistry::Outcome::Failed || outcome == CustomerRegistry::Outcome::Exhausted) {
         failWrite(QStringLiteral("[공통고객정보] 삭제가 취소되었습니다......"));
         return;
@@ -702,8 +879,8 @@ void TZZ00130AForm::deleteCustomer()
 
 void TZZ00130AForm::fillAddress(bool office, const PostcodeRow& row)
 {
-    QLineEdit* postcode = office ? m_workPostcode : m_homePostcode;
-    postcode->setText(row.code);
+    PostcodeEdit* postcode = office ? m_workPostcode : m_homePostcode;
+    postcode->setValue(row.code);
     postcode->setModified(false);
     (office ? m_workAddress1 : m_homeAddress1)->setText(row.address());
     QLineEdit* line2 = office ? m_workAddress2 : m_homeAddress2;
@@ -725,7 +902,7 @@ void TZZ00130AForm::postcodeLeft(bool office)
     if (!postcode->isModified())
         return;
     postcode->setModified(false);
-    const QString code = digitsOf(postcode->text());
+    const QString code = DigitsOf(postcode->text());
     auto empty = [&] {
         postcode->clear();
         (office ? m_workAddress1 : m_homeAddress1)->clear();
@@ -754,9 +931,10 @@ void TZZ00130AForm::searchPostcode(bool office)
     QLineEdit* line1 = office ? m_workAddress1 : m_homeAddress1;
     QLineEdit* line2 = office ? m_workAddress2 : m_homeAddress2;
     const QString town = line2->text().trimmed();
-    if (!digitsOf(postcode->text()).isEmpty() || !line1->text().isEmpty()) {
+    if (!DigitsOf(postcode->text()).isEmpty() || !line1->text().isEmpty()) {
         // The address is there: move on.
-        (office ? static_cast<QWidget*>(m_email) : m_workPostcode)->setFocus(Qt::TabFocusReason);
+        (office ? static_cast<QWidget*>(m_consentRows[0].answer) : m_workPostcode)
+            ->setFocus(Qt::TabFocusReason);
         return;
     }
     // By place name, or every postcode when nothing is typed.

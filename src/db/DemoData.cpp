@@ -378,6 +378,31 @@ bool Demo::customers(QString* e)
         if (!points.insert({p.customer, day(p.day), p.kind, F(p.points),
                             QString::fromUtf8(p.customer).left(5), F(p.qty), F(p.amount)}))
             return fail(points, e);
+
+    // Marketing consents, one answer per channel: 0001 agreed to DM and SMS
+    // and refused e-mail; 0002's SMS agreement is over two years old and is
+    // asked again; 0003 agreed to DM on a signed form; the others never answered.
+    TableInserter consents(
+        m_s, QStringLiteral("고객동의"),
+        {"고객코드", "채널", "동의여부", "응답일자", "응답일시", "매장코드", "입력사번", "방법"});
+    struct A
+    {
+        const char *customer, *channel, *agreed;
+        int day;
+        const char* method;
+    };
+    const QList<A> answers = {
+        {"A1001-0001", "1", "1", -100, "1"}, {"A1001-0001", "2", "1", -100, "1"},
+        {"A1001-0001", "3", "0", -100, "1"}, {"A1001-0002", "2", "1", -800, "1"},
+        {"A1001-0003", "1", "1", -30, "2"},
+    };
+    for (const A& a : answers) {
+        const QDate on = m_today.addDays(a.day);
+        if (!consents.insert({a.customer, a.channel, a.agreed, ymd(on),
+                              on.toString(QStringLiteral("yyyy-MM-dd 11:00:00")), "A1001", "A1001",
+                              a.method}))
+            return fail(consents, e);
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@ namespace pos::db {
 
 extern const char* const kPgFunctionsSql;
 extern const char* const kPgSecureSql;
+extern const char* const kPgPrivacySql;
 
 namespace {
 
@@ -295,7 +296,10 @@ bool SecureDatabase(Session& session, QString* error)
         QStringList changes;
         QString schema;
         return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
-               currentSchema(session, &schema, e) && execAll(session, pgStatements(kPgSecureSql, schema), e);
+               currentSchema(session, &schema, e) &&
+               execAll(session, pgStatements(kPgSecureSql, schema), e) &&
+               // Customers' personal data: the access log and the consents.
+               execAll(session, pgStatements(kPgPrivacySql, schema), e);
     };
     if (session.runInTransaction(secure, error))
         return true;

@@ -527,6 +527,23 @@ CREATE UNIQUE INDEX ux_customer_access_key ON 고객접근기록 (기록키);
 CREATE INDEX ix_customer_access_time ON 고객접근기록 (접근일시);
 CREATE INDEX ix_customer_access_customer ON 고객접근기록 (고객코드, 접근일시);
 
+-- Each answer of a customer to a marketing channel ('1' 우편 DM, '2' SMS,
+-- '3' e-mail): agreed ('1') or refused or withdrawn ('0'), on which day and
+-- when, at which store, by which operator, and how ('1' at the counter, '2' on
+-- a signed form). Rows are only added: the latest row of a customer and
+-- channel is the answer in force, the earlier ones its history.
+CREATE TABLE 고객동의 (
+    고객코드 VARCHAR(10) NOT NULL,
+    채널 VARCHAR(1) NOT NULL,
+    동의여부 VARCHAR(1) NOT NULL,
+    응답일자 VARCHAR(8) NOT NULL,
+    응답일시 TIMESTAMP NOT NULL,
+    매장코드 VARCHAR(10),
+    입력사번 VARCHAR(20),
+    방법 VARCHAR(1)
+);
+CREATE INDEX ix_customer_consent ON 고객동의 (고객코드, 채널, 응답일시);
+
 -- The stock status and its drill-downs look variants up by style (a prefix) across all holders,
 -- and one store's documents by style and colour.
 CREATE INDEX ix_store_year_style ON 영업매장년계 (발생년, 품번);

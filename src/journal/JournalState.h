@@ -56,6 +56,12 @@ public:
 
     // Called when a slip waits for the sender (the program sets it).
     void setWakeSender(std::function<void()> wake) { m_wake = std::move(wake); }
+    // Something else waits for the sender (rows of the customer access log).
+    void wakeSender()
+    {
+        if (m_wake)
+            m_wake();
+    }
 
 signals:
     void onlineChanged(bool online);

@@ -201,6 +201,10 @@ bool SaleJournal::open(const QString& path, QString* error)
             return false;
         }
     }
+    if (!createAccessTable(&e)) {
+        *error = QStringLiteral("판매 저널을 만들 수 없습니다: %1 (%2)").arg(path, e);
+        return false;
+    }
     m_open = true;
     return true;
 }

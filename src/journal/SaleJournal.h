@@ -2,6 +2,7 @@
 
 #include "journal/JournalSlip.h"
 
+#include "db/CustomerAccessLog.h"
 #include "db/Session.h"
 
 #include <QList>
@@ -111,6 +112,20 @@ public:
     // journal's own unsent slips of that day when they went further.
     QString nextProvisional(const QString& store, const QString& date, const QString& knownNext);
 
+    // --- rows of the customer access log waiting for the server ---
+    // Keeps rows that could not be stored at the server (one transaction,
+    // synchronous=FULL); a row of a key kept already is kept once.
+    bool keepAccess(const QList<db::CustomerAccess>& rows, QString* error);
+    // Rows waiting (not refused), oldest first; of one store, or of all when
+    // `store` is empty.
+    QList<db::CustomerAccess> pendingAccess(const QString& store, int limit, bool* ok);
+    int pendingAccessCount(const QString& store, bool* ok = nullptr);
+    // The rows are stored at the server: they leave the journal.
+    bool forgetAccess(const QStringList& keys, QString* error);
+    // The server refused the row for another reason than the connection: it
+    // stays in the journal with the server's text and is not sent again.
+    bool markAccessRefused(const QString& key, const QString& text, QString* error);
+
     const QString& lastError() const { return m_error; }
 
     // Keys being posted by a thread of this process right now: the sender
@@ -135,6 +150,8 @@ private:
     int countOf(const QString& where, const QList<std::pair<QString, QString>>& binds, bool* ok,
                 QString* error);
     bool readLines(JournalSlip* slip);
+    // The table of the access log's waiting rows, made when missing.
+    bool createAccessTable(QString* error);
     // The slip's row and lines, inside the caller's transaction.
     bool insertSlip(const JournalSlip& slip, QString* error);
     QSqlQuery* lineInsert(int rows, QString* error);

@@ -99,12 +99,20 @@ void SenderThread::run()
                 announcedLock = true;
             }
             bool ok = false;
-            const int pending = journal.unsentCount(m_store, &ok);
+            // Slips and rows of the customer access log alike wait to be sent.
+            auto waiting = [&] {
+                bool slipsRead = false, accessRead = false;
+                const int n = journal.unsentCount(m_store, &slipsRead) +
+                              journal.pendingAccessCount(m_store, &accessRead);
+                ok = slipsRead && accessRead;
+                return n;
+            };
+            const int pending = waiting();
             if (ok && pending == 0) {
                 // Nothing to send: a look at the server now and then.
                 if (!waitFor(idle))
                     break;
-                if (journal.unsentCount(m_store, &ok) > 0 || !ok)
+                if (waiting() > 0 || !ok)
                     continue;
                 bool reached = session.isConnected() && !ConnectionLost(session);
                 if (reached) {

@@ -60,6 +60,8 @@ SlipSender::Pass SlipSender::sendPending(const SlipDone& done)
         pass.end = End::Offline;
         return pass;
     }
+    if (!sendAccessLog(&pass))
+        return pass;
     // The journal's work of the pass runs on the journal's writer thread, one
     // slip ahead of the server's: while slip k posts, the writer marks k-1
     // posted and claims k+1 (marks it sending) in one transaction, and reads

@@ -25,6 +25,9 @@ namespace pos::journal {
 // transaction, and reads the next slips. A slip is claimed before its posting
 // begins; one claimed ahead that a pass ends before is set back as it was.
 // The callback for a slip runs once its mark is written.
+//
+// Before the slips, a pass stores the rows of the customer access log that
+// wait in the journal (SaleJournal::pendingAccess), each once by its key.
 class SlipSender
 {
 public:
@@ -58,6 +61,9 @@ public:
 
 private:
     bool ensureConnected(QString* error);
+    // Stores the access-log rows waiting in the journal; false (with the
+    // pass's end set) when the pass must end.
+    bool sendAccessLog(Pass* pass);
 
     db::Session& m_session;
     SaleJournal& m_journal;

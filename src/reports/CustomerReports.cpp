@@ -2,7 +2,10 @@
 
 #include "reports/SheetModel.h"
 
+#include "app/KoreanFormats.h"
+#include "db/CustomerConsent.h"
 #include "db/Fixed4.h"
+#include "db/Session.h"
 #include "db/Statement.h"
 
 using namespace pos::db;
@@ -43,6 +46,32 @@ void amountColumns(SheetModel& sheet, int first, int last)
     sheet.setNumberFormat(kAmount);
 }
 
+// Row 1 says the sheet holds personal data; the customers follow it.
+void noticeRow(SheetModel& sheet)
+{
+    sheet.setText(1, A, kPersonalDataNotice);
+    sheet.setMaxRow(1);
+}
+
+// The notice in red, left-aligned across the row (before finish, which keeps colours).
+void noticeLook(SheetModel& sheet)
+{
+    sheet.selectRange(1, A, 1, A);
+    sheet.setAlignment(SheetHAlign::Left, false, SheetVAlign::Center, 0);
+    sheet.setFont(kFont, 10, true, false, false, false, 0x0000C0, false, false);
+}
+
+bool serverToday(Session& session, QString* today, QString* error)
+{
+    Statement st(session, session.dialect().serverDateSelect(QStringLiteral("오늘")));
+    if (!st.open() || st.eof()) {
+        *error = st.lastError();
+        return false;
+    }
+    *today = st.text(0);
+    return true;
+}
+
 // The chosen item of a selector: the first --choose item that is one of its
 // items (blanks removed), or the default.
 QString chosen(const ReportParams& params, const QStringList& items, const QString& fallback)
@@ -61,6 +90,9 @@ QString chosen(const ReportParams& params, const QStringList& items, const QStri
 }
 
 } // namespace
+
+const QString kPersonalDataNotice =
+    QStringLiteral("※ 개인정보가 포함된 자료입니다. 업무 목적 외 이용·복사·제공을 금합니다.");
 
 CustomerPeriod CustomerPeriod::parse(const QString& date)
 {
@@ -118,20 +150,24 @@ ReportOutcome CustomerPurchasesReport::build(Session& session, const ReportParam
     st.bindText(QStringLiteral("p_From일자"), period.from);
     st.bindText(QStringLiteral("p_To일자"), period.to);
     st.bindText(QStringLiteral("p_Maejang"), params.storeCode);
+    m_shown = {};
     if (!st.open())
         return ReportOutcome::failed(st.lastError());
-    int row = 0;
+    noticeRow(sheet);
+    int row = kFirstCustomerRow - 1;
     for (bool more = st.first(); more; more = st.next()) {
         ++row;
         sheet.setMaxRow(row);
         sheet.setText(row, A, st.text(QStringLiteral("고객번호")));
         sheet.setText(row, B, st.text(QStringLiteral("성명")));
         const QString home = st.text(QStringLiteral("자택"));
-        sheet.setText(row, C, home.isEmpty() ? st.text(QStringLiteral("직장")) : home);
+        sheet.setText(row, C, app::MaskPhoneNumber(home.isEmpty() ? st.text(QStringLiteral("직장")) : home));
         sheet.setNumber(row, D, st.decimal(QStringLiteral("건수")));
         sheet.setNumber(row, E, st.decimal(QStringLiteral("수량")));
         sheet.setNumber(row, F, st.decimal(QStringLiteral("금액")));
     }
+    m_shown = {row - kFirstCustomerRow + 1, QString(), kFirstCustomerRow - 1};
+    noticeLook(sheet);
     sheet.finish();
     return ReportOutcome::filled();
 }
@@ -177,13 +213,17 @@ ReportOutcome CustomerLedgerReport::build(Session& session, const ReportParams& 
     const CustomerPeriod period = CustomerPeriod::parse(params.date);
     sheet.reset();
     Statement st(session, sql());
+    const QString customer = params.options.value(QStringLiteral("고객코드")).trimmed();
     st.bindText(QStringLiteral("p_매장코드"), params.storeCode);
-    st.bindText(QStringLiteral("p_고객번호"), params.options.value(QStringLiteral("고객코드")).trimmed());
+    st.bindText(QStringLiteral("p_고객번호"), customer);
     st.bindText(QStringLiteral("p_From일자"), period.from);
     st.bindText(QStringLiteral("p_To일자"), period.to);
+    m_shown = {};
     if (!st.open())
         return ReportOutcome::failed(st.lastError());
-    int row = 0;
+    m_shown = {customer.isEmpty() ? 0 : 1, customer, kFirstCustomerRow - 1};
+    noticeRow(sheet);
+    int row = kFirstCustomerRow - 1;
     Fixed4 quantity, amount;
     for (bool more = st.first(); more; more = st.next()) {
         ++row;
@@ -202,6 +242,7 @@ ReportOutcome CustomerLedgerReport::build(Session& session, const ReportParams& 
     sheet.setText(row, A, QStringLiteral("총계"));
     sheet.setNumber(row, C, quantity);
     sheet.setNumber(row, D, amount);
+    noticeLook(sheet);
     sheet.finish();
     return ReportOutcome::filled();
 }
@@ -216,15 +257,16 @@ bool FindLedgerCustomers(Session& session, const QString& store, bool byName, co
         .replace(QLatin1Char('%'), QStringLiteral("!%"))
         .replace(QLatin1Char('_'), QStringLiteral("!_"));
     pattern += QLatin1Char('%');
-    Statement st(session,
-                 byName ? QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
-                                         "자택전화번호 AS 자택전화 FROM 공통고객정보 "
-                                         "WHERE 주거래처매장 = :p_Store AND 성명 LIKE :p_고객명 ESCAPE '!' "
-                                         "ORDER BY 성명, 고객코드")
-                        : QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
-                                         "자택전화번호 AS 자택전화 FROM 공통고객정보 "
-                                         "WHERE 주거래처매장 = :p_Store AND 고객코드 LIKE :p_고객번호 ESCAPE '!' "
-                                         "ORDER BY 고객코드"));
+    Statement st(
+        session,
+        byName ? QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
+                                "자택전화번호 AS 자택전화 FROM 공통고객정보 "
+                                "WHERE 주거래처매장 = :p_Store AND 성명 LIKE :p_고객명 ESCAPE '!' "
+                                "ORDER BY 성명, 고객코드")
+               : QStringLiteral("SELECT 고객코드 AS 고객번호, 성명 AS 고객명, 생년월일, "
+                                "자택전화번호 AS 자택전화 FROM 공통고객정보 "
+                                "WHERE 주거래처매장 = :p_Store AND 고객코드 LIKE :p_고객번호 ESCAPE '!' "
+                                "ORDER BY 고객코드"));
     st.bindText(QStringLiteral("p_Store"), store);
     st.bindText(byName ? QStringLiteral("p_고객명") : QStringLiteral("p_고객번호"), pattern);
     if (!st.open()) {
@@ -269,11 +311,19 @@ ReportOutcome CustomerListReport::build(Session& session, const ReportParams& pa
 {
     const bool byName = chosen(params, orderChoices(), orderChoices().first()) == orderChoices().last();
     sheet.clearRange(1, 1, sheet.maxRow(), sheet.maxCol(), SheetModel::ClearMode::Values);
+    m_shown = {};
     Statement st(session, sql(byName));
     st.bindText(QStringLiteral("p_Maejang"), params.storeCode);
     if (!st.open())
         return ReportOutcome::failed(st.lastError());
-    int row = 0;
+    // Mail goes only to the customers whose consent to postal DM is in force.
+    QString today, error;
+    ConsentsByCustomer consents;
+    if (!serverToday(session, &today, &error) ||
+        !LatestConsents(session, params.storeCode, QString(), today, &consents, &error))
+        return ReportOutcome::failed(error);
+    noticeRow(sheet);
+    int row = kFirstCustomerRow - 1;
     for (bool more = st.first(); more; more = st.next()) {
         ++row;
         sheet.setMaxRow(row);
@@ -284,12 +334,91 @@ ReportOutcome CustomerListReport::build(Session& session, const ReportParams& pa
         // Home when mail goes home; the office otherwise (a blank choice included).
         const bool home = st.text(QStringLiteral("DM발송지")).trimmed() == QLatin1String("0");
         const QString side = home ? QStringLiteral("자택") : QStringLiteral("직장");
-        sheet.setText(row, C, st.text(side + QStringLiteral("전화번호")));
+        sheet.setText(row, C, app::MaskPhoneNumber(st.text(side + QStringLiteral("전화번호"))));
+        const QString code = st.text(QStringLiteral("고객코드"));
+        if (!ConsentInForce(consents.value(code).value(kConsentMail), today)) {
+            sheet.setText(row, E, QStringLiteral("DM 수신 미동의"));
+            continue;
+        }
         sheet.setText(row, D, st.text(side + QStringLiteral("우편번호")));
         sheet.setText(row, E,
                       st.text(side + QStringLiteral("주소1")).trimmed() + QLatin1Char(' ') +
                           st.text(side + QStringLiteral("주소2")));
     }
+    m_shown = {row - kFirstCustomerRow + 1, QString(), kFirstCustomerRow - 1};
+    noticeLook(sheet);
+    sheet.finish();
+    return ReportOutcome::filled();
+}
+
+// --- customers to ask again for their consent ----------------------------------------
+
+void ConsentRecheckReport::setupTemplate(SheetModel& sheet) const
+{
+    headings(sheet, {"고객코드", "성명", "연락처", "우편 DM", "SMS", "E-Mail", "재확인 사유"});
+    const double widths[] = {12.4, 11.1, 14, 24, 24, 24, 28};
+    for (int c = A; c <= G; ++c)
+        sheet.setColumnWidth(c, chars(widths[c - 1]));
+    alignColumns(sheet, {A, B, C}, SheetHAlign::Center);
+    sheet.selectRange(1, A, 1, A);
+}
+
+ReportOutcome ConsentRecheckReport::build(Session& session, const ReportParams& params, SheetModel& sheet)
+{
+    sheet.reset();
+    m_shown = {};
+    QString day = params.date, error;
+    if (day.isEmpty() && !serverToday(session, &day, &error))
+        return ReportOutcome::failed(error);
+    // Withdrawn customers are asked for nothing.
+    Statement st(session, QStringLiteral("SELECT 고객코드, 성명, 이동전화번호, 자택전화번호, 직장전화번호\n"
+                                         "  FROM 공통고객정보\n"
+                                         " WHERE 주거래처매장 = :p_Maejang\n"
+                                         "   AND COALESCE(고객상태, '0') NOT IN ('1', '9')\n"
+                                         " ORDER BY 고객코드"));
+    st.bindText(QStringLiteral("p_Maejang"), params.storeCode);
+    ConsentsByCustomer consents;
+    if (!st.open())
+        return ReportOutcome::failed(st.lastError());
+    if (!LatestConsents(session, params.storeCode, QString(), day, &consents, &error))
+        return ReportOutcome::failed(error);
+    noticeRow(sheet);
+    int row = kFirstCustomerRow - 1;
+    const int channelColumn[] = {D, E, F};
+    for (bool more = st.first(); more; more = st.next()) {
+        const QString code = st.text(0);
+        const QHash<QString, ConsentAnswer> answers = consents.value(code);
+        QStringList expired;
+        for (const ConsentChannel& channel : ConsentChannels()) {
+            const auto it = answers.constFind(channel.code);
+            if (it != answers.constEnd() && ConsentExpired(*it, day))
+                expired << channel.caption;
+        }
+        if (!answers.isEmpty() && expired.isEmpty())
+            continue;
+        ++row;
+        sheet.setMaxRow(row);
+        sheet.setText(row, A, code);
+        sheet.setText(row, B, st.text(1));
+        QString phone;
+        for (int c = 2; c <= 4 && phone.isEmpty(); ++c)
+            phone = st.text(c);
+        sheet.setText(row, C, app::MaskPhoneNumber(phone));
+        for (int i = 0; i < ConsentChannels().size(); ++i) {
+            const auto it = answers.constFind(ConsentChannels()[i].code);
+            QString text = QStringLiteral("미응답");
+            if (it != answers.constEnd())
+                text =
+                    ConsentText(*it) + (ConsentExpired(*it, day) ? QStringLiteral(" (2년 경과)") : QString());
+            sheet.setText(row, channelColumn[i], text);
+        }
+        sheet.setText(row, G,
+                      answers.isEmpty()
+                          ? QStringLiteral("동의 여부 미응답")
+                          : QStringLiteral("동의 후 2년 경과: ") + expired.join(QStringLiteral(", ")));
+    }
+    m_shown = {row - kFirstCustomerRow + 1, QString(), kFirstCustomerRow - 1};
+    noticeLook(sheet);
     sheet.finish();
     return ReportOutcome::filled();
 }

@@ -18,6 +18,12 @@ struct CustomerPeriod
     QString joined() const { return from + QLatin1Char('~') + to; }
 };
 
+// Every customer report carries personal data and says so on its first row,
+// on screen, on paper and in every file; the customers start on the row
+// after it. Telephone numbers are masked in the middle ("010-****-5678").
+inline constexpr int kFirstCustomerRow = 2;
+extern const QString kPersonalDataNotice;
+
 // 고객별 구매 현황: per customer who bought in the store during a period,
 // the number of purchases, the quantity and the amount, ranked by the chosen
 // one ("구매건수", "구매수량" or "구매금액", the default), then by customer.
@@ -30,6 +36,10 @@ public:
 
     void setupTemplate(SheetModel& sheet) const override;
     ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) override;
+    ShownCustomers shownCustomers() const override { return m_shown; }
+
+private:
+    ShownCustomers m_shown;
 };
 
 // 고객 구매 원장: one customer's purchases in the store during a period, by
@@ -42,11 +52,17 @@ public:
 
     void setupTemplate(SheetModel& sheet) const override;
     ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) override;
+    ShownCustomers shownCustomers() const override { return m_shown; }
+
+private:
+    ShownCustomers m_shown;
 };
 
 // 고객 LIST: every customer whose main store is the store, with the address
 // and telephone mail goes to, by code ("고객번호순", the default) or by name
-// ("고객성명순"). The resident number is not part of it.
+// ("고객성명순"). The resident number is not part of it. The postcode and
+// address are given only for a customer whose consent to postal DM is in
+// force on the server's today; the others read "DM 수신 미동의".
 class CustomerListReport : public ReportBuilder
 {
 public:
@@ -55,6 +71,26 @@ public:
 
     void setupTemplate(SheetModel& sheet) const override;
     ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) override;
+    ShownCustomers shownCustomers() const override { return m_shown; }
+
+private:
+    ShownCustomers m_shown;
+};
+
+// 동의 재확인 대상: the store's customers to ask again for their marketing
+// consent on the reference day (--date): those with an agreement older than
+// two years on some channel, and those who never answered for any channel.
+// One row per customer, by code, with the last answer of each channel and
+// why the customer is listed.
+class ConsentRecheckReport : public ReportBuilder
+{
+public:
+    void setupTemplate(SheetModel& sheet) const override;
+    ReportOutcome build(db::Session& session, const ReportParams& params, SheetModel& sheet) override;
+    ShownCustomers shownCustomers() const override { return m_shown; }
+
+private:
+    ShownCustomers m_shown;
 };
 
 // A customer the ledger's look-ups find.

@@ -59,6 +59,17 @@ struct ReportOutcome
 // The message of the reports that stop when their statement finds nothing.
 inline const QString kNoDataMessage = QStringLiteral("[*] 자료가 존재하지 않습니다........");
 
+// Customers whose personal data (names, telephone numbers, addresses) a
+// report's last build shows: how many, and the one customer of a report on
+// one. The report screen and `pos-admin report` log each showing, print and
+// export of it.
+struct ShownCustomers
+{
+    int count = 0;
+    QString customerCode; // a report on one customer; empty for a list
+    int noticeRow = 0;    // the sheet's row that says it holds personal data (shown across the sheet)
+};
+
 // A report without widgets: it lays out its template on a sheet and fills it
 // from its statements. The report screen and `pos-admin report` both run it.
 class ReportBuilder
@@ -76,6 +87,9 @@ public:
     // it on a page of its own; `pos-admin report --chart` saves it as PNG.
     virtual bool hasChart() const { return false; }
     virtual ReportChart chart() const { return {}; }
+    // The customers the last build shows personal data of; nothing for a
+    // report without any.
+    virtual ShownCustomers shownCustomers() const { return {}; }
 };
 
 } // namespace pos::reports

@@ -6,6 +6,7 @@
 #include "reports/SheetExport.h"
 #include "reports/SheetModel.h"
 
+#include "db/CustomerAccessLog.h"
 #include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
@@ -190,6 +191,18 @@ int RunReportCommandLine(const QStringList& args, Session& session, QTextStream&
     if (builder->hasChart())
         info.chart = builder->chart();
     QString error;
+    // A file of customers' personal data is written once its export is on record.
+    if (const ShownCustomers shown = builder->shownCustomers(); shown.count > 0) {
+        CustomerAccess row = NewCustomerAccess(store, kAccessExported);
+        row.report = QString::fromLatin1(entry->id);
+        row.customerCode = shown.customerCode;
+        row.customers = shown.count;
+        if (!InsertCustomerAccess(session, {row}, &error)) {
+            err << "고객 개인정보 내보내기 기록을 남기지 못해 파일을 쓰지 않았습니다: " << error.simplified()
+                << Qt::endl;
+            return 1;
+        }
+    }
     if (!ExportSheet(sheet, path, info, &error)) {
         err << error << Qt::endl;
         return 1;

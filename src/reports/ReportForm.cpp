@@ -4,6 +4,7 @@
 #include "reports/SheetView.h"
 
 #include "app/AppServices.h"
+#include "app/CustomerAccess.h"
 #include "app/Widgets.h"
 
 #include <QDate>
@@ -203,12 +204,41 @@ ReportParams ReportForm::params() const
     return p;
 }
 
+bool ReportForm::recordPersonalData(const QString& action, QString* error) const
+{
+    const ShownCustomers shown = m_builder->shownCustomers();
+    if (shown.count == 0)
+        return true;
+    QString reason;
+    if (RecordCustomerAccess(m_services, action, m_screen.id, shown.customerCode, shown.count, &reason))
+        return true;
+    *error = CustomerAccessRefusedText(reason);
+    return false;
+}
+
 ReportOutcome ReportForm::inquire()
 {
     m_wait->start();
-    const ReportOutcome outcome = m_builder->build(m_services.session, params(), m_sheet);
+    ReportOutcome outcome = m_builder->build(m_services.session, params(), m_sheet);
     m_wait->stop();
+    // Customers' personal data is shown only once the showing is on record.
+    QString refused;
+    if (outcome.ok() &&
+        !recordPersonalData(m_builder->shownCustomers().customerCode.isEmpty() ? kAccessListed : kAccessShown,
+                            &refused)) {
+        m_sheet.clearRange(1, 1, m_sheet.maxRow(), m_sheet.maxCol(), SheetModel::ClearMode::Values);
+        m_sheet.setMaxRow(1);
+        m_view->table()->refresh();
+        m_services.messages.error(refused, QStringLiteral("오류"));
+        outcome = ReportOutcome::failed(refused);
+        afterInquiry(outcome);
+        return outcome;
+    }
     m_view->table()->refresh();
+    // The notice that the sheet holds personal data reads across the sheet.
+    m_view->clearSpans();
+    if (const int notice = m_builder->shownCustomers().noticeRow; outcome.ok() && notice > 0)
+        m_view->setSpan(notice - 1, 0, 1, std::max(1, m_sheet.maxCol()));
     if (m_chart) {
         m_chart->showChart(m_builder->chart());
         fitSplit();
@@ -243,11 +273,16 @@ SheetDocumentInfo ReportForm::documentInfo() const
 
 bool ReportForm::exportTo(const QString& path, QString* error) const
 {
-    return m_view->exportTo(path, documentInfo(), error);
+    return recordPersonalData(kAccessExported, error) && m_view->exportTo(path, documentInfo(), error);
 }
 
 void ReportForm::print()
 {
+    QString refused;
+    if (!recordPersonalData(kAccessPrinted, &refused)) {
+        m_services.messages.error(refused, QStringLiteral("오류"));
+        return;
+    }
     m_view->printWithPreview(documentInfo());
 }
 

@@ -74,7 +74,8 @@ public:
     // The inquiry: the wait panel runs while the builder fills the sheet; an
     // empty result shows the no-data message, a database error its text.
     ReportOutcome inquire();
-    // Writes the sheet as shown to a .pdf, .xlsx or .csv file.
+    // Writes the sheet as shown to a .pdf, .xlsx or .csv file (a sheet of
+    // customers' personal data once its export is on record).
     bool exportTo(const QString& path, QString* error) const;
     SheetDocumentInfo documentInfo() const;
 
@@ -94,6 +95,10 @@ private:
     void fitSplit();
     void print();
     void save();
+    // Logs that the sheet's customers are shown, printed or exported
+    // (`action`); false, with the clerk's message in *error, when no record
+    // could be kept. Nothing for a report without personal data.
+    bool recordPersonalData(const QString& action, QString* error) const;
 
     app::AppServices& m_services;
     ReportScreen m_screen;

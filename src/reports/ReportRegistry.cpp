@@ -52,6 +52,8 @@ const ReportEntry kReports[] = {
      "--date 구매기간(yyyymmdd~yyyymmdd)  --option 고객코드=고객번호"},
     {"POS2080R", "고객 LIST [ POS2080R ]", ReportDateKind::None, make<CustomerListReport>,
      "--choose 고객번호순|고객성명순 (기본 고객번호순)"},
+    {"POS2140R", "동의 재확인 대상 [ POS2140R ]", ReportDateKind::Day, make<ConsentRecheckReport>,
+     "--date 기준일자(yyyymmdd): 그날 동의 후 2년이 지났거나 한 번도 답하지 않은 고객"},
     {"POS2050R", "일별 수불 현황 [ POS2050R ]", ReportDateKind::Day, make<ReceiptsIssuesReport>,
      "--date 기준일자(yyyymmdd)  --choose 전체|정상|가격인하|균일|기타 (기본 전체)"},
     {"POS2090R", "매장별 재고 현황 [ POS2090R ]", ReportDateKind::None, make<StockByStoreReport>,

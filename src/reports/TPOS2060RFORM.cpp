@@ -65,7 +65,7 @@ ReportParams TPOS2060RFORM::params() const
 QWidget* TPOS2060RFORM::openLedger(int row)
 {
     const QString code = sheet().text(row, 1);
-    if (row < 1 || row > sheet().maxRow() || code.isEmpty())
+    if (row < kFirstCustomerRow || row > sheet().maxRow() || code.isEmpty())
         return nullptr;
     auto* ledger = new TPOS2070RFORM(services());
     ledger->setCustomer(code, sheet().text(row, 2));

@@ -1,6 +1,8 @@
 #include "reports/TPOS2070RFORM.h"
 
 #include "app/AppServices.h"
+#include "app/CustomerAccess.h"
+#include "app/KoreanFormats.h"
 #include "app/Widgets.h"
 
 #include <QHBoxLayout>
@@ -121,10 +123,17 @@ void TPOS2070RFORM::lookUp(bool byName)
         return;
     }
     if (m_found.size() > 1) {
+        // The list shows names, birth dates and numbers: it is on record first.
+        if (!RecordCustomerAccess(services(), kAccessListed, screen().id, QString(),
+                                  static_cast<int>(m_found.size()), &error)) {
+            m_found.clear();
+            services().messages.error(CustomerAccessRefusedText(error), QStringLiteral("오류"));
+            return;
+        }
         m_lookup->setRowCount(static_cast<int>(m_found.size()));
         for (int r = 0; r < m_found.size(); ++r) {
             const LedgerCustomer& c = m_found[r];
-            const QString cells[] = {c.code, c.name, c.birthDate, c.homePhone};
+            const QString cells[] = {c.code, c.name, c.birthDate, MaskPhoneNumber(c.homePhone)};
             for (int col = 0; col < 4; ++col)
                 m_lookup->setItem(r, col, new QTableWidgetItem(cells[col]));
         }

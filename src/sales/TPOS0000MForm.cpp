@@ -1,5 +1,7 @@
 #include "sales/TPOS0000MForm.h"
 
+#include "app/CustomerAccess.h"
+#include "app/KoreanFormats.h"
 #include "app/Offline.h"
 #include "app/SessionContext.h"
 #include "app/StartUp.h"
@@ -983,10 +985,17 @@ void TPOS0000MForm::searchCustomer()
         takeCustomer(0);
         return;
     }
+    // Customers' personal data is shown once the showing is on record.
+    if (!RecordCustomerAccess(m_services, kAccessListed, QStringLiteral("POS0000M"), QString(),
+                              static_cast<int>(m_pickRows.size()), &error)) {
+        m_pickRows.clear();
+        m_messages.error(CustomerAccessRefusedText(error), QStringLiteral("오류"));
+        return;
+    }
     m_pickList->setRowCount(static_cast<int>(m_pickRows.size()));
     for (int r = 0; r < m_pickRows.size(); ++r) {
         const CustomerRow& c = m_pickRows[r];
-        const QStringList cells = {c.number, c.name, c.phone, c.address, c.birthDate};
+        const QStringList cells = {c.number, c.name, MaskPhoneNumber(c.phone), c.address, c.birthDate};
         for (int col = 0; col < cells.size(); ++col)
             m_pickList->setItem(r, col, new QTableWidgetItem(cells[col]));
     }
@@ -1002,9 +1011,15 @@ void TPOS0000MForm::takeCustomer(int row)
         return;
     const CustomerRow c = m_pickRows[row];
     m_pickList->hide();
+    QString refused;
+    if (!RecordCustomerAccess(m_services, kAccessShown, QStringLiteral("POS0000M"), c.number, 1, &refused)) {
+        m_messages.error(CustomerAccessRefusedText(refused), QStringLiteral("오류"));
+        m_customerName->setFocus();
+        return;
+    }
     m_customerNo->setText(c.number);
     m_customerName->setText(c.name);
-    m_phone->setText(c.phone);
+    m_phone->setText(MaskPhoneNumber(c.phone));
     m_birthDate->setValue(c.birthDate);
     bool ok = false;
     QString error;

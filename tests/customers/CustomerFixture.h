@@ -4,8 +4,14 @@
 
 #include "customers/CustomerRegistry.h"
 #include "customers/ResidentCipher.h"
+#include "customers/TZZ00130AForm.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <ostream>
 
@@ -15,7 +21,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-// Two stores, a few postcodes and job codes, and a helper for stored
+// Two stores, a few postcodes (old six-digit and new five-digit) and job codes, and a helper for stored
 // customers.
 class CustomerTest : public ScreenTest
 {
@@ -30,7 +36,9 @@ protected:
                  {"100011", "서울특별시", "중구", "남대문로", "남대문로 81"},
                  {"135090", "서울특별시", "강남구", "삼성동", "테헤란로 517"},
                  {"135091", "서울특별시", "강남구", "삼성2동", "봉은사로 524"},
-                 {"463400", "경기도", "성남시 분당구", "삼평동", "판교역로 235"}})
+                 {"463400", "경기도", "성남시 분당구", "삼평동", "판교역로 235"},
+                 // Five digits since 2015; the six-digit ones are kept for stored addresses.
+                 {"06236", "서울특별시", "강남구", "역삼동", "테헤란로 152"}})
             insertRow(QStringLiteral("공통우편번호"), {"우편번호", "대도시도", "시구읍", "동면", "비고"},
                       {code, city, district, town, remark});
         for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -106,4 +114,52 @@ protected:
         EXPECT_TRUE(opened.has_value()) << code.toStdString();
         return opened.value_or(QString());
     }
+};
+
+// The registration screen of store A1001, its operator INI naming S0042.
+class RegistrationScreenTest : public CustomerTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomerTest::SetUp();
+        m_settings = services().settings;
+        m_settings.operatorIniPath = writeFile("PASSWORDMST.INI", "[USERINFOR]\nUSERID=S0042\n");
+        useSettings();
+    }
+    // The screens opened from now on read m_settings as they are now.
+    void useSettings()
+    {
+        m_services = std::make_unique<pos::app::AppServices>(
+            pos::app::AppServices{session(), context(), messages(), m_settings, services().trace});
+    }
+
+    QString writeFile(const char* name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        return path;
+    }
+
+    pos::customers::TZZ00130AForm* open()
+    {
+        m_form.reset(new pos::customers::TZZ00130AForm(*m_services));
+        m_form->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_form->show();
+        QApplication::setActiveWindow(m_form.get());
+        return m_form.get();
+    }
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTemporaryDir m_dir;
+    pos::db::Settings m_settings;
+    std::unique_ptr<pos::app::AppServices> m_services;
+    std::unique_ptr<pos::customers::TZZ00130AForm> m_form;
 };

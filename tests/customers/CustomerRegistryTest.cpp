@@ -248,7 +248,14 @@ TEST_F(CustomerRegistryTest, PostcodeLookUps)
     ASSERT_TRUE(registry.searchPostcodes(QStringLiteral("삼%"), &rows));
     EXPECT_TRUE(rows.isEmpty()) << "a typed % is no wildcard";
     ASSERT_TRUE(registry.searchPostcodes(QString(), &rows));
-    EXPECT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.size(), 5);
+    // The look-up finds a five-digit code as it finds a six-digit one.
+    const std::optional<PostcodeRow> now = registry.postcode(QStringLiteral("06236"), &ok);
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->address(), QStringLiteral("서울특별시 강남구 역삼동"));
+    ASSERT_TRUE(registry.searchPostcodes(QStringLiteral("역삼"), &rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].code, QStringLiteral("06236"));
 }
 
 // --- the column upgrade ------------------------------------------------------------------

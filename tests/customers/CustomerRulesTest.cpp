@@ -1,5 +1,6 @@
 // Customer rules that need no database: codes, input checks, the masked
 // resident number and the operator INI.
+#include "app/CustomerAccess.h"
 #include "customers/CustomerRegistry.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace pos::customers;
+using pos::app::ReadOperatorId;
 
 namespace {
 
@@ -89,6 +91,15 @@ const InputCase kInputCases[] = {
      "[가입일자] 잘못된 날짜입니다"},
     {"ResidentOf12", [](CustomerRecord& c) { c.residentNumber = QStringLiteral("850312123456"); },
      "주민등록번호", "[주민번호] 13자리"},
+    // The old box took any twelve digits; only Korean forms are stored now.
+    {"MobileOfNineDigits", [](CustomerRecord& c) { c.mobilePhone = QStringLiteral("010234567"); },
+     "이동전화번호", "[이동전화번호] 전화번호를 확인"},
+    {"SeoulOfEleven", [](CustomerRecord& c) { c.homePhone = QStringLiteral("02123456789"); }, "자택전화번호",
+     "[자택전화번호] 전화번호를 확인"},
+    {"NoAreaCode", [](CustomerRecord& c) { c.workPhone = QStringLiteral("1234567"); }, "직장전화번호",
+     "[직장전화번호] 전화번호를 확인"},
+    {"PostcodeOfFour", [](CustomerRecord& c) { c.homePostcode = QStringLiteral("0453"); }, "자택우편번호",
+     "[자택주소] 우편번호는 5자리"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CustomerInput, ::testing::ValuesIn(kInputCases),
@@ -101,6 +112,11 @@ TEST(CustomerInputOk, ExactLimitsAndEmptyOptionalBoxesPass)
     c.residentNumber.clear();
     c.joinDate.clear();
     c.weddingDate = QStringLiteral("20240229");
+    c.mobilePhone = QStringLiteral("01023456789");
+    c.homePhone = QStringLiteral("021234567");
+    c.workPhone = QStringLiteral("15881234");
+    c.homePostcode = QStringLiteral("04530");
+    c.workPostcode = QStringLiteral("135090"); // stored before 2015
     EXPECT_FALSE(CheckCustomerInput(c).has_value());
 }
 

@@ -49,7 +49,10 @@ TEST_F(CustomerAcrossScreens, ARegisteredCustomerIsFoundByTheSalesScreen)
     EXPECT_EQ(sales.findChild<QLineEdit*>(QStringLiteral("customerNo"))->text(),
               QStringLiteral("A1001-0001"));
     EXPECT_EQ(sales.findChild<QLineEdit*>(QStringLiteral("customerName"))->text(), QStringLiteral("홍길동"));
-    EXPECT_EQ(sales.findChild<QLineEdit*>(QStringLiteral("phone"))->text(), QStringLiteral("0212345678"));
+    // Shown on the counter masked in the middle, in its Korean form.
+    EXPECT_EQ(sales.findChild<QLineEdit*>(QStringLiteral("phone"))->text(), QStringLiteral("02-****-5678"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 자택전화번호 FROM 공통고객정보 WHERE 고객코드 = 'A1001-0001'")),
+              QStringLiteral("0212345678"));
 }
 
 } // namespace

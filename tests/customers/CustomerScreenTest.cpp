@@ -21,47 +21,18 @@ using namespace pos::customers;
 
 namespace {
 
-class CustomerScreen : public CustomerTest
+class CustomerScreen : public RegistrationScreenTest
 {
 protected:
     void SetUp() override
     {
-        CustomerTest::SetUp();
-        const QString ini = m_dir.filePath(QStringLiteral("PASSWORDMST.INI"));
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[USERINFOR]\nUSERID=S0042\n");
-        f.close();
-        m_settings = services().settings;
-        m_settings.operatorIniPath = ini;
+        RegistrationScreenTest::SetUp();
         m_settings.residentKeyFile = writeFile("resident.key", residentKey().toBase64() + "\n");
-        m_services = std::make_unique<AppServices>(
-            AppServices{session(), context(), messages(), m_settings, services().trace});
+        // A chain with a legal basis keeps resident numbers (off by default).
+        m_settings.configPath = writeFile("pos.ini", "[customers]\nresident_numbers = on\n");
+        useSettings();
     }
 
-    QString writeFile(const char* name, const QByteArray& content)
-    {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        return path;
-    }
-
-    TZZ00130AForm* open()
-    {
-        m_form.reset(new TZZ00130AForm(*m_services));
-        m_form->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_form->show();
-        QApplication::setActiveWindow(m_form.get());
-        return m_form.get();
-    }
-    template <typename T = QWidget> T* find(const char* name) const
-    {
-        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QString focusName() const
     {
         QWidget* f = QApplication::focusWidget();
@@ -89,11 +60,6 @@ protected:
                     {"주민등록번호", "성별", "고객상태"}, {"8503121234567", "0", "0"});
         addCustomer(QStringLiteral("A1002-0001"), QStringLiteral("강하은"), QStringLiteral("A1002"));
     }
-
-    QTemporaryDir m_dir;
-    Settings m_settings;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<TZZ00130AForm> m_form;
 };
 
 TEST_F(CustomerScreen, OpensOnTheStoresCustomersByNameWithTheFirstInTheBoxes)
@@ -153,10 +119,10 @@ TEST_F(CustomerScreen, ANewCustomerTypedByKeysIsRegistered)
     enter();
     EXPECT_EQ(focusName(), QStringLiteral("birthDate"));
     typeKeys(find("birthDate"), QStringLiteral("19850312"));
-    type("homePostcode", QStringLiteral("135090"));
+    type("homePostcode", QStringLiteral("06236"));
     enter();
-    EXPECT_EQ(text("homeAddress1"), QStringLiteral("서울특별시 강남구 삼성동"));
-    EXPECT_EQ(text("homeAddress2"), QStringLiteral("테헤란로 517"));
+    EXPECT_EQ(text("homeAddress1"), QStringLiteral("서울특별시 강남구 역삼동"));
+    EXPECT_EQ(text("homeAddress2"), QStringLiteral("테헤란로 152"));
     EXPECT_EQ(focusName(), QStringLiteral("homeAddress2"));
     find<QLineEdit>("homeAddress2")->end(false);
     typeKeys(find("homeAddress2"), QStringLiteral(" 101동"));
@@ -174,8 +140,8 @@ TEST_F(CustomerScreen, ANewCustomerTypedByKeysIsRegistered)
     EXPECT_EQ(column(code, QStringLiteral("생년월일")), QStringLiteral("19850312"));
     EXPECT_EQ(column(code, QStringLiteral("가입일자")), today());
     EXPECT_EQ(column(code, QStringLiteral("고객상태")), QStringLiteral("0"));
-    EXPECT_EQ(column(code, QStringLiteral("자택우편번호")), QStringLiteral("135090"));
-    EXPECT_EQ(column(code, QStringLiteral("자택주소2")), QStringLiteral("테헤란로 517 101동"));
+    EXPECT_EQ(column(code, QStringLiteral("자택우편번호")), QStringLiteral("06236"));
+    EXPECT_EQ(column(code, QStringLiteral("자택주소2")), QStringLiteral("테헤란로 152 101동"));
     EXPECT_EQ(column(code, QStringLiteral("자택시구읍")), QStringLiteral("강남구"));
     EXPECT_EQ(column(code, QStringLiteral("비고")), QStringLiteral("VIP"));
     EXPECT_EQ(column(code, QStringLiteral("입력사번")), QStringLiteral("S0042"));

@@ -13,6 +13,7 @@
 #include "app/Widgets.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -42,6 +43,11 @@ protected:
         customer("A1001-0003", "이지훈", "A1001", "0245678901", "0261112222", "1", "19781105", "20051010");
         customer("A1001-0004", "박지민", "A1001", "0233334444", "", "0", "19950218", "");
         customer("A1002-0001", "정해준", "A1002", "0256789012", "", "0", "19820909", "");
+        // Postal DM: 0001 and 0002 agreed a month ago; 0003's agreement is
+        // over two years old and holds no more; 0004 never answered.
+        consent("A1001-0001", 30);
+        consent("A1001-0002", 30);
+        consent("A1001-0003", 800);
 
         // Purchases: 0001 and 0002 tie on the amount; 0003 has a return and a
         // purchase outside the period; A1002-0001 also bought here.
@@ -80,6 +86,14 @@ protected:
                   {c, name, store, "8503121234567", home, work, mailTo, birth, wedding, "100011",
                    "서울특별시 중구 남대문로  ", "자택 " + c.right(4), "135090", "서울특별시 강남구 삼성동 ",
                    "직장 " + c.right(4)});
+    }
+    void consent(const char* code, int daysAgo)
+    {
+        const QDate day = QDate::currentDate().addDays(-daysAgo);
+        insertRow(QStringLiteral("고객동의"),
+                  {"고객코드", "채널", "동의여부", "응답일자", "응답일시", "매장코드", "방법"},
+                  {code, "1", "1", day.toString(QStringLiteral("yyyyMMdd")),
+                   day.toString(QStringLiteral("yyyy-MM-dd 10:00:00")), "A1001", "1"});
     }
     void point(const char* customer, const char* date, const char* kind, const char* store, int quantity,
                int amount)
@@ -170,7 +184,8 @@ const GoldenCase kGoldenCases[] = {
     {"LedgerOfNobody",
      {"POS2070R", "--date", "20261201~20261215", "--option", "고객코드=A1009-0001"},
      "POS2070R_empty.csv"},
-    // Mail to the office (a blank choice included) shows the office address.
+    // Mail to the office (a blank choice included) shows the office address;
+    // only a customer whose postal DM consent holds gets one.
     {"ListByCode", {"POS2080R"}, "POS2080R_code.csv"},
     {"ListByName", {"POS2080R", "--choose", "고객성명순"}, "POS2080R_name.csv"},
 };
@@ -206,13 +221,16 @@ TEST_F(CustomerReportsTest, DoubleClickOpensTheLedgerOfTheCustomerForThePeriod)
     form.toDateBox()->setValue(QStringLiteral("20261215"));
     form.toDateBox()->setFocus();
     QTest::keyClick(form.toDateBox(), Qt::Key_Return); // Enter in the to-date box runs it
-    ASSERT_EQ(form.sheet().maxRow(), 4);
-    EXPECT_EQ(form.sheet().text(2, 1), QStringLiteral("A1001-0001"));
+    // Row 1 says the sheet holds personal data; the customers follow.
+    ASSERT_EQ(form.sheet().maxRow(), 5);
+    EXPECT_EQ(form.sheet().text(1, 1), kPersonalDataNotice);
+    EXPECT_EQ(form.sheet().text(3, 1), QStringLiteral("A1001-0001"));
+    EXPECT_EQ(form.openLedger(1), nullptr) << "the notice row opens nothing";
     // The printed heading names the whole period, as the screen shows it.
     EXPECT_TRUE(form.documentInfo().subtitle.endsWith(QStringLiteral("기간: 2026/12/01 ~ 2026/12/15")))
         << form.documentInfo().subtitle.toStdString();
 
-    std::unique_ptr<QWidget> opened(form.openLedger(2));
+    std::unique_ptr<QWidget> opened(form.openLedger(3));
     auto* ledger = qobject_cast<TPOS2070RFORM*>(opened.get());
     ASSERT_NE(ledger, nullptr);
     EXPECT_TRUE(ledger->isModal());
@@ -220,9 +238,9 @@ TEST_F(CustomerReportsTest, DoubleClickOpensTheLedgerOfTheCustomerForThePeriod)
     EXPECT_EQ(ledger->nameBox()->text(), QStringLiteral("김민준"));
     EXPECT_EQ(ledger->dateBox()->value(), QStringLiteral("20261201"));
     EXPECT_EQ(ledger->toDateBox()->value(), QStringLiteral("20261215"));
-    ASSERT_EQ(ledger->sheet().maxRow(), 4);
-    EXPECT_EQ(ledger->sheet().text(4, 1), QStringLiteral("총계"));
-    EXPECT_EQ(ledger->sheet().text(4, 4), QStringLiteral("200,000"));
+    ASSERT_EQ(ledger->sheet().maxRow(), 5);
+    EXPECT_EQ(ledger->sheet().text(5, 1), QStringLiteral("총계"));
+    EXPECT_EQ(ledger->sheet().text(5, 4), QStringLiteral("200,000"));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -290,11 +308,11 @@ TEST_F(CustomerReportsTest, TheListScreenHasNoDateAndOrdersByTheChoice)
     EXPECT_FALSE(form.dateBox()->isVisible());
     form.findChild<QRadioButton*>(QStringLiteral("order고객성명순"))->click();
     form.inquire();
-    ASSERT_EQ(form.sheet().maxRow(), 4);
-    EXPECT_EQ(form.sheet().text(1, 2), QStringLiteral("김민준"));
-    EXPECT_EQ(form.sheet().text(4, 2), QStringLiteral("이지훈"));
-    EXPECT_EQ(form.sheet().text(2, 2), QStringLiteral("김서연"));
-    EXPECT_EQ(form.sheet().text(2, 5), QStringLiteral("서울특별시 강남구 삼성동 직장 0002"));
+    ASSERT_EQ(form.sheet().maxRow(), 5);
+    EXPECT_EQ(form.sheet().text(2, 2), QStringLiteral("김민준"));
+    EXPECT_EQ(form.sheet().text(5, 2), QStringLiteral("이지훈"));
+    EXPECT_EQ(form.sheet().text(3, 2), QStringLiteral("김서연"));
+    EXPECT_EQ(form.sheet().text(3, 5), QStringLiteral("서울특별시 강남구 삼성동 직장 0002"));
     // No date on the screen: none in the printed heading either, not an empty "일자:".
     const QString subtitle = form.documentInfo().subtitle;
     EXPECT_TRUE(subtitle.startsWith(QStringLiteral("매장: A1001"))) << subtitle.toStdString();
