@@ -244,21 +244,28 @@ void DbTest::insertRow(const QString& table, const QStringList& columns, const Q
     ASSERT_TRUE(ins.insert(values)) << table.toStdString() << ": " << ins.lastError().toStdString();
 }
 
-void DbTest::insertLegacyRow(const QString& table, const QStringList& columns, const QList<SqlValue>& values)
+void DbTest::pastServerConstraints(const std::function<void()>& write)
 {
-    if (!isPostgres()) {
-        insertRow(table, columns, values);
-        return;
-    }
     // The constraint is put back as the server has it.
     const QString definition =
-        scalar(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = "
-                              "'ck_resident_sealed' AND conrelid = '공통고객정보'::regclass"));
+        isPostgres() ? scalar(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = "
+                                             "'ck_resident_sealed' AND conrelid = '공통고객정보'::regclass"))
+                     : QString();
     if (!definition.isEmpty())
         execSql(QStringLiteral("ALTER TABLE 공통고객정보 DROP CONSTRAINT ck_resident_sealed"));
-    insertRow(table, columns, values);
+    write();
     if (!definition.isEmpty())
         execSql(QStringLiteral("ALTER TABLE 공통고객정보 ADD CONSTRAINT ck_resident_sealed ") + definition);
+}
+
+void DbTest::insertLegacyRow(const QString& table, const QStringList& columns, const QList<SqlValue>& values)
+{
+    pastServerConstraints([&] { insertRow(table, columns, values); });
+}
+
+void DbTest::execLegacySql(const QString& sql)
+{
+    pastServerConstraints([&] { execSql(sql); });
 }
 
 void DbTest::execSql(const QString& sql)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A fresh, empty schema for one test: a temporary SQLite file, or, when
@@ -82,6 +83,7 @@ protected:
     // came to be, and the constraints put back (not validated, as on an
     // upgraded server).
     void insertLegacyRow(const QString& table, const QStringList& columns, const QList<pos::db::SqlValue>& values);
+    void execLegacySql(const QString& sql);
     // Runs a statement without parameters; fails the test on error.
     void execSql(const QString& sql);
     // The store's partner row (거래처구분 'M'), unless the test made one:
@@ -92,6 +94,8 @@ protected:
     int count(const QString& tableAndWhere);
 
 private:
+    void pastServerConstraints(const std::function<void()>& write);
+
     TestDatabase m_db;
     std::unique_ptr<pos::db::Session> m_admin; // PostgreSQL only
     std::unique_ptr<pos::db::Session> m_session;

@@ -61,7 +61,7 @@ protected:
                    "직장대도시도",   "직장시구읍"},
                   {code,
                    "홍길동" + n,
-                   "enc1:sealed" + n,
+                   "enc1:" + QString(60, QLatin1Char('Q')) + n,
                    "A1001",
                    "0",
                    "19850312",
@@ -107,9 +107,9 @@ TEST_F(AdminPrivacy, PurgeResidentsEmptiesEveryNumberOnce)
 {
     ASSERT_EQ(admin({"demo", "--force"}).exitCode, 0);
     // The demo as an older database holds it: numbers in clear and encrypted.
-    execSql(QStringLiteral(
+    execLegacySql(QStringLiteral(
         "UPDATE 공통고객정보 SET 주민등록번호 = '8503121234567' WHERE 고객코드 = 'A1001-0001'"));
-    execSql(
+    execLegacySql(
         QStringLiteral("UPDATE 공통고객정보 SET 주민등록번호 = 'enc1:abc' WHERE 고객코드 IN ('A1001-0002', "
                        "'A1002-0001')"));
     const AdminRun dry = admin({"purge-residents", "--dry-run"});
