@@ -363,7 +363,7 @@ bool CustomerRegistry::codeExists(const QString& code, bool* exists)
     return true;
 }
 
-bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId)
+bool CustomerRegistry::write(const CustomerRecord& c, const QString& operatorId, bool replace, bool* written)
 {
     QStringList columns;
     for (const TextColumn& t : kTextColumns)
@@ -373,9 +373,22 @@ bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId
     QStringList params;
     for (const QString& column : std::as_const(columns))
         params << QLatin1Char(':') + column;
-    Statement st(m_session, QStringLiteral("INSERT INTO 공통고객정보 (%1, 입력일) VALUES (%2, %3)")
-                                .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")),
-                                     m_session.dialect().nowExpr()));
+    // A stored customer is written again in place, every column (the code
+    // and the main store, its keys, stay): a store needs no right to delete
+    // the customers every counter looks up.
+    // The two columns no registration writes are written as a new row has
+    // them, so that a customer written again is the customer the screen holds.
+    QStringList sets = {QStringLiteral("포인트 = 0"), QStringLiteral("대도시도 = NULL")};
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (columns[i] != QStringLiteral("고객코드") && columns[i] != QStringLiteral("주거래처매장"))
+            sets << columns[i] + QStringLiteral(" = ") + params[i];
+    Statement st(m_session,
+                 replace ? QStringLiteral("UPDATE 공통고객정보 SET %1, 입력일 = %2 "
+                                          "WHERE 고객코드 = :고객코드 AND 주거래처매장 = :주거래처매장")
+                               .arg(sets.join(QStringLiteral(", ")), m_session.dialect().nowExpr())
+                         : QStringLiteral("INSERT INTO 공통고객정보 (%1, 입력일) VALUES (%2, %3)")
+                               .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")),
+                                    m_session.dialect().nowExpr()));
 
     // The regions come from the postcodes; a postcode that is not in the
     // table leaves them empty.
@@ -413,7 +426,14 @@ bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId
         m_lastError = st.lastError();
         return false;
     }
+    *written = st.rowsAffected() > 0;
     return true;
+}
+
+bool CustomerRegistry::insert(const CustomerRecord& c, const QString& operatorId)
+{
+    bool written = false;
+    return write(c, operatorId, false, &written);
 }
 
 bool CustomerRegistry::consents(const QString& code, QHash<QString, ConsentAnswer>* out)
@@ -515,15 +535,12 @@ CustomerRegistry::Outcome CustomerRegistry::save(const CustomerRecord& customer,
         CustomerRecord stored = c;
         if (!mailAllowed)
             stored.mailTo = QStringLiteral("2");
-        if (!isNew) {
-            Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
-            del.bindText(QStringLiteral("p_고객코드"), c.code);
-            if (!del.exec()) {
-                m_lastError = del.lastError();
-                return fail();
-            }
-        }
-        if (insert(stored, operatorId)) {
+        // A stored customer is replaced in place; one another counter deleted
+        // meanwhile is stored again, as the registration on screen has it.
+        bool replaced = false;
+        if (!isNew && !write(stored, operatorId, true, &replaced))
+            return fail();
+        if (replaced || insert(stored, operatorId)) {
             if (!writeChange(c.code, consentRows, change))
                 return fail();
             if (!m_session.commit()) {
@@ -572,13 +589,18 @@ CustomerRegistry::Outcome CustomerRegistry::remove(const QString& given, const C
     if (!planConsents(code, operatorId, {}, true, &consentRows, &mailAllowed) ||
         !writeChange(code, consentRows, change))
         return fail();
-    Statement del(m_session, QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
+    // On the server a store deletes its customer through a function of the
+    // server's: it holds no DELETE on the table every counter looks up.
+    const bool server = m_session.dialect().kind() == Dialect::Kind::PostgreSQL;
+    Statement del(m_session, server
+                                 ? QStringLiteral("SELECT pos_delete_customer(:p_고객코드)")
+                                 : QStringLiteral("DELETE FROM 공통고객정보 WHERE 고객코드 = :p_고객코드"));
     del.bindText(QStringLiteral("p_고객코드"), code);
-    if (!del.exec()) {
+    if (!(server ? del.open() : del.exec())) {
         m_lastError = del.lastError();
         return fail();
     }
-    if (del.rowsAffected() == 0) {
+    if ((server ? del.integer(0) : del.rowsAffected()) == 0) {
         m_session.rollback();
         return Outcome::NotFound;
     }

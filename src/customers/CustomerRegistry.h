@@ -181,6 +181,9 @@ public:
 
 private:
     bool insert(const CustomerRecord& customer, const QString& operatorId);
+    // Writes the customer: a new row, or with `replace` the stored one in
+    // place (*written says whether there was one to replace).
+    bool write(const CustomerRecord& customer, const QString& operatorId, bool replace, bool* written);
     bool codeExists(const QString& code, bool* exists);
     // Inside the transaction of a save or delete of `code`, while its row is
     // still stored: the consent rows to add (the answers given now, and a

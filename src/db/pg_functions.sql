@@ -219,6 +219,24 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_delete_transfer(p_sender varchar, p_date
     END
     $$;
 
+-- Deletes one of the store's own customers and says how many rows went (0
+-- or 1): what a store's DELETE would do, so that stores need no DELETE on the
+-- customers every counter looks up (which would let one LOCK the table).
+CREATE OR REPLACE FUNCTION @SCHEMA@.pos_delete_customer(p_customer varchar) RETURNS integer
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+    DECLARE
+        n integer;
+    BEGIN
+        DELETE FROM @SCHEMA@.공통고객정보 c
+         WHERE c.고객코드 OPERATOR(pg_catalog.=) p_customer
+           AND (@SCHEMA@.pos_is_office() OR c.주거래처매장 OPERATOR(pg_catalog.=) @SCHEMA@.pos_current_store());
+        GET DIAGNOSTICS n = ROW_COUNT;
+        RETURN n;
+    END
+    $$;
+
 -- Whether head office processed any line of a store's return slip (a
 -- 지시구분 other than '0'): such a slip takes no new line and loses none.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_return_slip_processed(p_store varchar, p_date varchar, p_number varchar)

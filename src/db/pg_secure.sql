@@ -102,11 +102,12 @@ GRANT SELECT ON 등록제한, 공통거래처마스터, 공통기초코드, 기�
 -- store). UPDATE only on the columns a screen changes, and DELETE only where
 -- a screen replaces rows: LOCK TABLE beyond what writes take needs UPDATE or
 -- DELETE on the whole table, so that the settings every sign-on reads and
--- the shared transfer lines cannot be locked by a store at all (a transfer's
--- sender removes its lines through pos_delete_transfer).
+-- the shared transfer lines and customers cannot be locked by a store at all
+-- (a transfer's sender removes its lines through pos_delete_transfer, a store
+-- its customer through pos_delete_customer).
 GRANT SELECT, INSERT ON 환경설정 TO pos_store;
 GRANT UPDATE (설정값1, 설정명) ON 환경설정 TO pos_store;
-GRANT SELECT, INSERT, DELETE ON 공통고객정보 TO pos_store;
+GRANT SELECT, INSERT ON 공통고객정보 TO pos_store;
 GRANT UPDATE (성명, 주민등록번호, 성별, 생년월일, 생일구분, 고객등급, 결혼일자, 배우자성명, 배우자생년월일,
               배우자생일구분, DM발송지, 자택전화번호, 이동전화번호, 고객직업코드, 직장명, 직장전화번호, 가입일자,
               사이즈코드, 자택우편번호, 자택주소1, 자택주소2, 직장우편번호, 직장주소1, 직장주소2, 이메일, 비고,
@@ -133,7 +134,7 @@ GRANT EXECUTE ON FUNCTION @SCHEMA@.pos_current_store(), @SCHEMA@.pos_login_store
     @SCHEMA@.pos_receipt_number_taken(varchar, varchar, varchar, varchar, varchar),
     @SCHEMA@.pos_transfer_price(varchar, varchar, varchar, varchar),
     @SCHEMA@.pos_last_customer_serial(varchar), @SCHEMA@.pos_lock_store(varchar, varchar),
-    @SCHEMA@.pos_delete_transfer(varchar, varchar, varchar, varchar),
+    @SCHEMA@.pos_delete_transfer(varchar, varchar, varchar, varchar), @SCHEMA@.pos_delete_customer(varchar),
     @SCHEMA@.pos_log_contact_read(varchar)
     TO pos_store, pos_office;
 
@@ -182,7 +183,7 @@ BEGIN
                        '@SCHEMA_NAME@', split_part(t, ':', 1), split_part(t, ':', 2));
     END LOOP;
     -- Rows without a head-office state: the store writes and removes its own.
-    FOREACH t IN ARRAY ARRAY['할인정보:매장코드', '동업계코드:매장코드', '공통고객정보:주거래처매장']
+    FOREACH t IN ARRAY ARRAY['할인정보:매장코드', '동업계코드:매장코드']
     LOOP
         EXECUTE format('CREATE POLICY pos_store_insert ON %I.%I FOR INSERT TO pos_store '
                        'WITH CHECK (%I = (SELECT @SCHEMA@.pos_current_store()))',
@@ -195,6 +196,8 @@ END
 $$;
 
 -- Customers: the store's own; they stay its own.
+CREATE POLICY pos_store_insert ON 공통고객정보 FOR INSERT TO pos_store
+    WITH CHECK (주거래처매장 = (SELECT @SCHEMA@.pos_current_store()));
 CREATE POLICY pos_store_update ON 공통고객정보 FOR UPDATE TO pos_store
     USING (주거래처매장 = @SCHEMA@.pos_current_store())
     WITH CHECK (주거래처매장 = (SELECT @SCHEMA@.pos_current_store()));
