@@ -81,24 +81,24 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_closing_date() RETURNS varchar
 
 -- The same for sales slips, which a counter's journal may send after their
 -- day closed: head office's grace ('판매유예일수' in 본사설정, 3 days unless set)
--- earlier.
+-- earlier. One statement of its own, no nested call: every sale's insert asks.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_sales_closing_date() RETURNS varchar
     LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
-    DECLARE
-        closing pg_catalog.varchar := @SCHEMA@.pos_closing_date();
     BEGIN
-        IF closing OPERATOR(pg_catalog.=) '00000000' THEN
-            RETURN closing;
-        END IF;
-        RETURN pg_catalog.to_char(
-            CAST(pg_catalog.to_date(closing, 'YYYYMMDD') OPERATOR(pg_catalog.-) COALESCE(
-                     (SELECT CAST(pg_catalog.btrim(s.설정값) AS pg_catalog.int4) FROM @SCHEMA@.본사설정 s
-                       WHERE s.구분 OPERATOR(pg_catalog.=) '판매유예일수'
-                         AND pg_catalog.btrim(s.설정값) OPERATOR(pg_catalog.~) '^[0-9]{1,4}$'), 3)
-                 AS pg_catalog.timestamp),
-            'YYYYMMDD');
+        RETURN COALESCE(
+            (SELECT pg_catalog.to_char(
+                        CAST(CAST(pg_catalog.timezone('@TIMEZONE@', pg_catalog.now()) AS pg_catalog.date)
+                             OPERATOR(pg_catalog.-) CAST(l.기간 AS pg_catalog.int4)
+                             OPERATOR(pg_catalog.-) COALESCE(
+                                 (SELECT CAST(pg_catalog.btrim(s.설정값) AS pg_catalog.int4) FROM @SCHEMA@.본사설정 s
+                                   WHERE s.구분 OPERATOR(pg_catalog.=) '판매유예일수'
+                                     AND pg_catalog.btrim(s.설정값) OPERATOR(pg_catalog.~) '^[0-9]{1,4}$'), 3)
+                             AS pg_catalog.timestamp),
+                        'YYYYMMDD')
+               FROM @SCHEMA@.등록제한 l WHERE l.기간 IS NOT NULL LIMIT 1),
+            '00000000');
     END
     $$;
 
