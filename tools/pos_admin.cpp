@@ -26,6 +26,7 @@ int RunReportCommand(AdminContext& ctx);                                        
 int RunUpgradeCommand(AdminContext& ctx);                                           // AdminSecurity.cpp
 int RunSecureCommand(AdminContext& ctx);                                            // AdminSecurity.cpp
 int RunStoreLoginCommand(AdminContext& ctx);                                        // AdminSecurity.cpp
+int RunBooksCommand(AdminContext& ctx);                                             // AdminBooks.cpp
 int RunJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err); // AdminJournal.cpp
 namespace pos::update {                                                             // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -64,14 +65,16 @@ bool connectOrSay(Session& session, const DbConfig& db, QTextStream& err)
 namespace {
 
 const char* kUsage =
-    "사용법: pos-admin <init|demo|generate|report|upgrade|secure|store-login> --db URL [옵션]\n"
+    "사용법: pos-admin <init|demo|generate|report|upgrade|secure|store-login|books> --db URL [옵션]\n"
     "  init      --db URL [--force]        스키마를 만듭니다\n"
     "  upgrade   --db URL                  예전 데이터베이스에 없는 테이블, 열, 함수를 더합니다\n"
     "  secure    --db URL                  PostgreSQL: 역할, 권한, 행 단위 보안을 설정합니다\n"
     "  store-login --db URL --store CODE --password-file FILE\n"
     "                                      PostgreSQL: 매장 계정 store_<code> 를 만들거나 비밀번호를 "
     "바꿉니다\n"
-    "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
+    "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다 (장부를 켠 채로)\n"
+    "  books     enable --db URL [--from yyyymmdd] | check --db URL [--store CODE] [--from yyyymmdd]\n"
+    "            | disable --db URL        서버가 문서마다 합계, 판매자료, 고객포인트를 씁니다\n"
     "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
     "                                      벤치마크용 대량 자료를 만듭니다\n"
     "  report    ID --db URL --store CODE --date yyyymmdd --out FILE(.csv|.xlsx|.pdf)\n"
@@ -236,12 +239,13 @@ int main(int argc, char** argv)
         {QStringLiteral("upgrade"), RunUpgradeCommand},
         {QStringLiteral("secure"), RunSecureCommand},
         {QStringLiteral("store-login"), RunStoreLoginCommand},
+        {QStringLiteral("books"), RunBooksCommand},
         {QStringLiteral("encrypt-residents"), pos::customers::RunEncryptResidentsCommand},
     };
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {
         err << "알 수 없는 명령입니다: " << args[0]
-            << " (init, demo, generate, report, upgrade, secure, store-login)" << Qt::endl;
+            << " (init, demo, generate, report, upgrade, secure, store-login, books)" << Qt::endl;
         return 2;
     }
     const QStringList rest = args.mid(1);

@@ -1,5 +1,6 @@
 #include "db/Security.h"
 
+#include "db/Books.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/Statement.h"
@@ -172,6 +173,9 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
             return false;
         changes->append(table + QLatin1Char('.') + column);
     }
+    // The totals' unique keys need rows written twice by older writers merged first.
+    if (!MergeDuplicateTotals(session, changes, error))
+        return false;
     for (const QString& st : std::as_const(later))
         if (!exec(st))
             return false;
@@ -193,7 +197,7 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
         if (!ApplyServerFunctions(session, error))
             return false;
     }
-    return true;
+    return RefreshBooks(session, error);
 }
 
 QByteArray hmac(const QByteArray& key, const QByteArray& message)
@@ -221,6 +225,10 @@ const QList<UpgradeColumn>& UpgradeColumns()
         {"영업판매", "사용금액", "NUMERIC(12, 0) DEFAULT 0"},
         {"영업판매", "포인트적용코드", "VARCHAR(8)"},
         {"영업판매", "전표키", "VARCHAR(36)"},
+        // A sale line's record and points name the line they come from.
+        {"판매자료", "판매연번", "VARCHAR(4)"},
+        {"고객포인트", "판매전표", "VARCHAR(4)"},
+        {"고객포인트", "판매연번", "VARCHAR(4)"},
     };
     return columns;
 }
@@ -262,8 +270,11 @@ bool SecureDatabase(Session& session, QString* error)
     auto secure = [&](QString* e) {
         QStringList changes;
         QString schema;
+        // The books' functions last: handed to pos_owner and kept from the
+        // stores, whom the grants above let execute every pos_ function.
         return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
-               currentSchema(session, &schema, e) && execAll(session, pgStatements(kPgSecureSql, schema), e);
+               currentSchema(session, &schema, e) &&
+               execAll(session, pgStatements(kPgSecureSql, schema), e) && RefreshBooks(session, e);
     };
     if (session.runInTransaction(secure, error))
         return true;
@@ -387,7 +398,10 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
             session,
             {QStringLiteral("%1 ROLE %2 %3")
                  .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
-             QStringLiteral("GRANT pos_store TO %1").arg(role)},
+             QStringLiteral("GRANT pos_store TO %1").arg(role),
+             // A counter's statements are short: the JIT compiler's second
+             // of compiling would cost more than the query it speeds up.
+             QStringLiteral("ALTER ROLE %1 SET jit = off").arg(role)},
             e);
     };
     bool done = session.runInTransaction(makeOrAlter, error);
@@ -400,6 +414,17 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
     }
     *created = done && !exists;
     return done;
+}
+
+// For the books (Books.cpp), which make their objects the same way.
+bool ServerSchema(Session& session, QString* schema, QString* error)
+{
+    return currentSchema(session, schema, error);
+}
+
+bool RelationExists(Session& session, const QString& name, bool* exists, QString* error)
+{
+    return relationExists(session, name, exists, error);
 }
 
 } // namespace pos::db
