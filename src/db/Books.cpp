@@ -249,10 +249,11 @@ bool dropTriggers(Session& session, QString* error)
 
 // PostgreSQL: the documents' writers wait until the caller's transaction
 // ends, and so (taken after them, as the books' own apply takes them) do
-// those of the totals; readers go on.
+// those of the totals; readers go on. Without a transaction (a caller that
+// fills a database nobody else uses yet) there is nothing to hold.
 bool lockForRebuild(Session& session, QString* error)
 {
-    if (!isPostgres(session))
+    if (!isPostgres(session) || !session.inTransaction())
         return true;
     return execAll(
         session,
@@ -262,7 +263,7 @@ bool lockForRebuild(Session& session, QString* error)
 
 bool lockTotals(Session& session, QString* error)
 {
-    if (!isPostgres(session))
+    if (!isPostgres(session) || !session.inTransaction())
         return true;
     return execAll(
         session,

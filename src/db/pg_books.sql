@@ -337,14 +337,18 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
     END
     $$;
 
--- Only the owner runs these; pos-admin secure made them pos_owner's and let
--- the stores execute every pos_ function, which these are not for. Stores
--- read the chain's running stock (quantities, as they read other stores'
--- through the quantity views) and nothing of the waiting movements.
+-- Only the owner runs these. On a database pos-admin secure has secured
+-- (its tables are pos_owner's) they become pos_owner's too, out of reach of
+-- the stores, whom secure lets execute every pos_ function. Stores read the
+-- chain's running stock (quantities, as they read other stores' through the
+-- quantity views) and nothing of the waiting movements.
 DO $$
 DECLARE
     r record;
-    v_secured boolean := EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'pos_owner')
+    v_secured boolean := EXISTS (SELECT 1 FROM pg_catalog.pg_class c
+                                   JOIN pg_catalog.pg_roles o ON o.oid = c.relowner
+                                  WHERE c.relnamespace = '@SCHEMA@'::regnamespace AND c.relname = '영업판매'
+                                    AND o.rolname = 'pos_owner')
                          AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'pos_store')
                          AND EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'pos_office');
 BEGIN
