@@ -33,6 +33,21 @@ bool execAll(Session& session, const QStringList& statements, QString* error)
     return true;
 }
 
+// The statements without the server's notices ("already there, skipped",
+// "drop cascades to"), which are no news to the one who runs them.
+bool execQuietly(Session& session, QStringList statements, QString* error)
+{
+    if (isPostgres(session)) {
+        if (session.inTransaction()) {
+            statements.prepend(QStringLiteral("SET LOCAL client_min_messages TO WARNING"));
+        } else {
+            statements.prepend(QStringLiteral("SET client_min_messages TO WARNING"));
+            statements.append(QStringLiteral("RESET client_min_messages"));
+        }
+    }
+    return execAll(session, statements, error);
+}
+
 enum class Part
 {
     Definitions,
@@ -67,11 +82,7 @@ bool applyPart(Session& session, Part part, QString* error)
     QStringList statements;
     if (!bookStatements(session, part, &statements, error))
         return false;
-    // "Not there, skipped" notices of the DROP ... IF EXISTS are no news.
-    if (isPostgres(session) &&
-        !execAll(session, {QStringLiteral("SET LOCAL client_min_messages TO WARNING")}, error))
-        return false;
-    return execAll(session, statements, error);
+    return execQuietly(session, statements, error);
 }
 
 // Whether the definitions are there: the view every command reads.
@@ -483,11 +494,15 @@ bool DropBooksObjects(Session& session, QString* error)
             *error = st.lastError();
             return false;
         }
-        QStringList drops = {QStringLiteral("SET LOCAL client_min_messages TO WARNING")};
+        QStringList drops;
         for (bool more = st.first(); more; more = st.next())
-            drops << QStringLiteral("DROP FUNCTION IF EXISTS %1 CASCADE").arg(st.text(0));
-        drops << QStringLiteral("DROP TABLE IF EXISTS 장부대기, 장부대기거래");
-        return execAll(session, drops, error);
+            drops << QStringLiteral("DROP FUNCTION %1 CASCADE").arg(st.text(0));
+        bool staged = false;
+        if (!RelationExists(session, QStringLiteral("장부대기"), &staged, error))
+            return false;
+        if (staged)
+            drops << QStringLiteral("DROP TABLE 장부대기, 장부대기거래");
+        return execQuietly(session, drops, error);
     }
     if (session.dialect().kind() != Dialect::Kind::SQLite)
         return true;

@@ -382,50 +382,45 @@ $$;
 
 -- @@ triggers
 
-DROP TRIGGER IF EXISTS pos_books_insert ON @SCHEMA@.영업판매;
-CREATE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업판매
+CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업판매
     REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_sales();
-DROP TRIGGER IF EXISTS pos_books_update ON @SCHEMA@.영업판매;
-CREATE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업판매
+CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업판매
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
     FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_sales();
-DROP TRIGGER IF EXISTS pos_books_delete ON @SCHEMA@.영업판매;
-CREATE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업판매
+CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업판매
     REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_sales();
 
-DROP TRIGGER IF EXISTS pos_books_insert ON @SCHEMA@.영업수평이동;
-CREATE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업수평이동
+CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업수평이동
     REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
-DROP TRIGGER IF EXISTS pos_books_update ON @SCHEMA@.영업수평이동;
-CREATE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업수평이동
+CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업수평이동
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
     FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
-DROP TRIGGER IF EXISTS pos_books_delete ON @SCHEMA@.영업수평이동;
-CREATE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업수평이동
+CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업수평이동
     REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
 
-DROP TRIGGER IF EXISTS pos_books_insert ON @SCHEMA@.영업출고반품;
-CREATE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업출고반품
+CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업출고반품
     REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
-DROP TRIGGER IF EXISTS pos_books_update ON @SCHEMA@.영업출고반품;
-CREATE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업출고반품
+CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업출고반품
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
     FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
-DROP TRIGGER IF EXISTS pos_books_delete ON @SCHEMA@.영업출고반품;
-CREATE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업출고반품
+CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업출고반품
     REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
 
-DROP TRIGGER IF EXISTS pos_books_insert ON @SCHEMA@.영업재고실사누계;
-CREATE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업재고실사누계
+CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업재고실사누계
     REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
-DROP TRIGGER IF EXISTS pos_books_update ON @SCHEMA@.영업재고실사누계;
-CREATE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업재고실사누계
+CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업재고실사누계
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
     FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
-DROP TRIGGER IF EXISTS pos_books_delete ON @SCHEMA@.영업재고실사누계;
-CREATE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업재고실사누계
+CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업재고실사누계
     REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
 
-DROP TRIGGER IF EXISTS pos_books_apply ON @SCHEMA@.장부대기거래;
-CREATE CONSTRAINT TRIGGER pos_books_apply AFTER INSERT ON @SCHEMA@.장부대기거래
-    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION @SCHEMA@.pos_books_apply();
+-- A constraint trigger cannot be replaced: made once.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger
+                    WHERE tgname = 'pos_books_apply' AND tgrelid = '@SCHEMA@.장부대기거래'::regclass) THEN
+        CREATE CONSTRAINT TRIGGER pos_books_apply AFTER INSERT ON @SCHEMA@.장부대기거래
+            DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION @SCHEMA@.pos_books_apply();
+    END IF;
+END
+$$;
