@@ -6,7 +6,6 @@
 #include "sales/SalesData.h"
 #include "sales/TPOS0000MForm.h"
 
-#include "db/Books.h"
 #include "db/Session.h"
 #include "db/Settings.h"
 #include "db/Statement.h"
@@ -349,53 +348,6 @@ void BM_Posting20_PairedRatio(benchmark::State& state)
     state.counters["ratio"] = floorNs > 0 ? static_cast<double>(postNs) / static_cast<double>(floorNs) : 0;
 }
 
-// F10 with the books against F10 without, slip by slip on one session: the
-// server's statement triggers and the deferred apply at COMMIT switched off
-// for every second slip (session_replication_role = replica, which the
-// database owner may set as a superuser). PostgreSQL with the books on only.
-void BM_Posting20_BooksPairedRatio(benchmark::State& state)
-{
-    World& w = *g_world;
-    QSqlQuery q(w.session.database());
-    if (w.session.dialect().kind() != Dialect::Kind::PostgreSQL || w.admin ||
-        !q.exec(QStringLiteral("SHOW is_superuser")) || !q.next() ||
-        q.value(0).toString() != QLatin1String("on") || !BooksEnabled(w.session)) {
-        state.SkipWithError("needs PostgreSQL with the books on, as the owner (a superuser)");
-        return;
-    }
-    const SaleSlip slip = twentyLines(w);
-    qint64 withNs = 0;
-    qint64 withoutNs = 0;
-    QElapsedTimer t;
-    {
-        ProgramPosting posting(w, slip);
-        for (auto _ : state) {
-            t.start();
-            const bool with = posting.run();
-            withNs += t.nsecsElapsed();
-            q.exec(QStringLiteral("SET session_replication_role = replica"));
-            t.start();
-            const bool without = posting.run();
-            withoutNs += t.nsecsElapsed();
-            q.exec(QStringLiteral("SET session_replication_role = origin"));
-            if (!with || !without) {
-                state.SkipWithError("a posting failed");
-                break;
-            }
-        }
-        // The slips written without the books leave with them: the totals'
-        // take-back of those never added is put right by a rebuild below.
-    }
-    QString error;
-    if (!EnableBooks(w.session, w.postDate, {}, &error))
-        state.SkipWithError(error.toUtf8().constData());
-    const double n = static_cast<double>(state.iterations());
-    state.counters["without_us"] = static_cast<double>(withoutNs) / n / 1e3;
-    state.counters["with_us"] = static_cast<double>(withNs) / n / 1e3;
-    state.counters["ratio"] =
-        withoutNs > 0 ? static_cast<double>(withNs) / static_cast<double>(withoutNs) : 0;
-}
-
 } // namespace
 
 BENCHMARK(BM_ItemEntry_TwoBareSelects)->Unit(benchmark::kMicrosecond)->MinTime(1);
@@ -404,7 +356,6 @@ BENCHMARK(BM_ItemEntry_ScanToLineWritten)->Unit(benchmark::kMicrosecond)->MinTim
 BENCHMARK(BM_Posting20_BareInserts)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_Posting20_SalePosting)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_Posting20_PairedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_Posting20_BooksPairedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {

@@ -39,6 +39,17 @@ CREATE UNLOGGED TABLE IF NOT EXISTS @SCHEMA@.장부대기거래 (
     거래번호 xid8 PRIMARY KEY
 );
 
+-- Every row of these two lives for one transaction: vacuumed as soon as a
+-- few thousand have gone, so that the next transactions find their own fast.
+ALTER TABLE @SCHEMA@.장부대기 SET (autovacuum_vacuum_scale_factor = 0, autovacuum_vacuum_threshold = 5000,
+                                   autovacuum_vacuum_cost_delay = 0);
+ALTER TABLE @SCHEMA@.장부대기거래 SET (autovacuum_vacuum_scale_factor = 0, autovacuum_vacuum_threshold = 1000,
+                                       autovacuum_vacuum_cost_delay = 0);
+-- The running rows and the chain's are changed in place by almost every
+-- document: room on their pages keeps those updates off the indexes.
+ALTER TABLE @SCHEMA@.영업매장년계 SET (fillfactor = 80);
+ALTER TABLE @SCHEMA@.영업전매장누계 SET (fillfactor = 70);
+
 -- The movements of one document row, with sign +1 (the row was written) or
 -- -1 (it was taken back). Plain SQL functions without a search_path of their
 -- own, so that the planner inlines them into the triggers' statements (which
@@ -283,16 +294,22 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
     AS $$
     DECLARE
         v_xact xid8 := NEW.거래번호;
+        v_moves @SCHEMA@.장부대기[];
     BEGIN
         DELETE FROM @SCHEMA@.장부대기거래 WHERE 거래번호 = v_xact;
+        -- The transaction's movements, taken out of the waiting table at once.
+        WITH taken AS (DELETE FROM @SCHEMA@.장부대기 WHERE 거래번호 = v_xact RETURNING *)
+        SELECT array_agg(taken) INTO v_moves FROM taken;
+        IF v_moves IS NULL THEN
+            RETURN NULL;
+        END IF;
 
         INSERT INTO @SCHEMA@.영업매장일계 AS t
                (매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량, 판매금액, 공급금액,
                 부가세금액)
         SELECT s.매장코드, s.발생일자, s.누계구분, s.판매구분, s.품번, s.색상, s.사이즈, MAX(s.사이즈위치),
                SUM(s.수량), SUM(s.판매금액), SUM(s.공급금액), SUM(s.부가세금액)
-          FROM @SCHEMA@.장부대기 s
-         WHERE s.거래번호 = v_xact
+          FROM unnest(v_moves) s
          GROUP BY s.매장코드, s.발생일자, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
         HAVING SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0 OR SUM(s.공급금액) <> 0 OR SUM(s.부가세금액) <> 0
          ORDER BY s.매장코드, s.발생일자, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
@@ -307,9 +324,8 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
                (매장코드, 발생년, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량, 판매금액)
         SELECT s.매장코드, y.발생년, s.누계구분, s.판매구분, s.품번, s.색상, s.사이즈, MAX(s.사이즈위치),
                SUM(s.수량), SUM(s.판매금액)
-          FROM @SCHEMA@.장부대기 s
+          FROM unnest(v_moves) s
          CROSS JOIN LATERAL (VALUES (SUBSTR(s.발생일자, 1, 4)), ('ZZZZ')) y (발생년)
-         WHERE s.거래번호 = v_xact
          GROUP BY s.매장코드, y.발생년, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
         HAVING SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0
          ORDER BY s.매장코드, y.발생년, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
@@ -322,8 +338,7 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
         SELECT s.품번, s.색상, s.사이즈, s.판매구분, MAX(s.사이즈위치),
                SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
                         WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) AS 재고
-          FROM @SCHEMA@.장부대기 s
-         WHERE s.거래번호 = v_xact
+          FROM unnest(v_moves) s
          GROUP BY s.품번, s.색상, s.사이즈, s.판매구분
         HAVING SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
                         WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) <> 0
@@ -331,8 +346,6 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
             ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
            SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,
                사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치);
-
-        DELETE FROM @SCHEMA@.장부대기 WHERE 거래번호 = v_xact;
         RETURN NULL;
     END
     $$;

@@ -132,6 +132,13 @@ TEST_F(BooksIsolation, TheStoresOwnSaleStillMovesItsBooks)
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(수량) FROM 영업매장일계 WHERE 누계구분 = 'O'")).toDouble(),
               3);
     EXPECT_EQ(count(QStringLiteral("판매자료")), 2);
+    // The client's statements run without the JIT compiler, and so does any
+    // program that signs on with the store's login.
+    ASSERT_TRUE(q.exec(QStringLiteral("SHOW jit")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("off"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(setconfig, ',') FROM pg_db_role_setting "
+                                    "WHERE setrole = 'store_a1001'::regrole AND setdatabase = 0")),
+              QStringLiteral("jit=off"));
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT pg_get_userbyid(proowner) FROM pg_proc WHERE proname = 'pos_books_apply' "
                   "AND pronamespace = current_schema()::regnamespace")),
