@@ -6,8 +6,7 @@
 #include "db/Session.h"
 #include "db/Statement.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QRegularExpression>
 
 namespace pos::db {
 
@@ -23,14 +22,7 @@ bool isPostgres(const Session& session)
 
 bool execAll(Session& session, const QStringList& statements, QString* error)
 {
-    QSqlQuery q(session.database());
-    for (const QString& st : statements) {
-        if (!q.exec(st)) {
-            *error = q.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    return ExecStatements(session, statements, error);
 }
 
 // The statements without the server's notices ("already there, skipped",
@@ -54,6 +46,30 @@ enum class Part
     Triggers
 };
 
+// SQLite: a changed row is the old one taken out and the new one added; the
+// trigger that takes a row out before its DELETE runs before an UPDATE too,
+// the one that adds a row after its INSERT after an UPDATE.
+QStringList withUpdateTriggers(const QStringList& statements)
+{
+    static const QRegularExpression trigger(
+        QStringLiteral("^CREATE TRIGGER (pos_books_\\w+)_(insert AFTER INSERT|delete BEFORE DELETE) ON "));
+    QStringList out;
+    for (const QString& st : statements) {
+        out << st;
+        const QRegularExpressionMatch m = trigger.match(st);
+        if (!m.hasMatch())
+            continue;
+        const bool adds = m.captured(2).startsWith(QLatin1String("insert"));
+        const QString name =
+            m.captured(1) + (adds ? QStringLiteral("_update_new") : QStringLiteral("_update_old"));
+        out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name)
+            << QString(st).replace(m.capturedStart(), m.capturedLength(),
+                                   QStringLiteral("CREATE TRIGGER %1 %2 UPDATE ON ")
+                                       .arg(name, adds ? QStringLiteral("AFTER") : QStringLiteral("BEFORE")));
+    }
+    return out;
+}
+
 // The statements of the books' file for the session's database: the
 // definitions (tables, functions, views) or the triggers.
 bool bookStatements(Session& session, Part part, QStringList* out, QString* error)
@@ -74,6 +90,8 @@ bool bookStatements(Session& session, Part part, QStringList* out, QString* erro
     static const QString marker = QStringLiteral("\n-- @@ triggers\n");
     const qsizetype at = text.indexOf(marker);
     *out = SplitSqlStatements(part == Part::Definitions ? text.left(at) : text.mid(at + marker.size()));
+    if (!isPostgres(session))
+        *out = withUpdateTriggers(*out);
     return true;
 }
 

@@ -427,4 +427,9 @@ bool RelationExists(Session& session, const QString& name, bool* exists, QString
     return relationExists(session, name, exists, error);
 }
 
+bool ExecStatements(Session& session, const QStringList& statements, QString* error)
+{
+    return execAll(session, statements, error);
+}
+
 } // namespace pos::db

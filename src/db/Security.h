@@ -64,5 +64,8 @@ QString ScramVerifier(const QString& password);
 bool ServerSchema(Session& session, QString* schema, QString* error);
 // Whether a table, view or index of that name is in the session's schema.
 bool RelationExists(Session& session, const QString& name, bool* exists, QString* error);
+// Runs statements without parameters one after the other; false with the
+// database's text at the first it refuses.
+bool ExecStatements(Session& session, const QStringList& statements, QString* error);
 
 } // namespace pos::db

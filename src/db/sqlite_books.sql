@@ -139,6 +139,11 @@ CREATE VIEW 장부고객포인트 AS
 
 -- @@ triggers
 
+-- A changed row is the old one taken out and the new one added: each
+-- trigger below that takes a row out before a DELETE also runs before an
+-- UPDATE, each that adds one after an INSERT also runs after an UPDATE
+-- (pos_books_..._update_old and _update_new, made from these by Books.cpp).
+
 -- Each parked movement into its day row, its year and running rows and the
 -- chain's running stock; then it is gone.
 DROP TRIGGER IF EXISTS pos_books_apply;
@@ -195,30 +200,6 @@ BEGIN
      WHERE 구매매장 = OLD.매장코드 AND 구매일자 = OLD.판매일자 AND 판매전표 = OLD.판매번호 AND 판매연번 = OLD.판매연번;
 END;
 
--- A changed line: the old one taken out before, the new one added after.
-DROP TRIGGER IF EXISTS pos_books_sales_update_old;
-CREATE TRIGGER pos_books_sales_update_old BEFORE UPDATE ON 영업판매
-BEGIN
-    INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동판매 v WHERE v.행번호 = OLD.rowid;
-    DELETE FROM 판매자료
-     WHERE 매장코드 = OLD.매장코드 AND 판매일자 = OLD.판매일자 AND 판매전표 = OLD.판매번호 AND 판매연번 = OLD.판매연번;
-    DELETE FROM 고객포인트
-     WHERE 구매매장 = OLD.매장코드 AND 구매일자 = OLD.판매일자 AND 판매전표 = OLD.판매번호 AND 판매연번 = OLD.판매연번;
-END;
-
-DROP TRIGGER IF EXISTS pos_books_sales_update_new;
-CREATE TRIGGER pos_books_sales_update_new AFTER UPDATE ON 영업판매
-BEGIN
-    INSERT INTO 장부대기 SELECT 1, v.* FROM 장부이동판매 v WHERE v.행번호 = NEW.rowid;
-    INSERT INTO 판매자료 (매장코드, 판매일자, 판매전표, 판매연번, 고객번호, 품번, 색상, 사이즈, 판매수량, 판매금액)
-    SELECT * FROM 장부판매자료 v
-     WHERE v.매장코드 = NEW.매장코드 AND v.판매일자 = NEW.판매일자 AND v.판매전표 = NEW.판매번호
-       AND v.판매연번 = NEW.판매연번;
-    INSERT INTO 고객포인트 (고객번호, 구매일자, 구매구분, 포인트1, 구매매장, 구매수량, 구매금액, 판매전표, 판매연번)
-    SELECT * FROM 장부고객포인트 v
-     WHERE v.구매매장 = NEW.매장코드 AND v.구매일자 = NEW.판매일자 AND v.판매전표 = NEW.판매번호
-       AND v.판매연번 = NEW.판매연번;
-END;
 
 DROP TRIGGER IF EXISTS pos_books_transfers_insert;
 CREATE TRIGGER pos_books_transfers_insert AFTER INSERT ON 영업수평이동
@@ -229,16 +210,6 @@ DROP TRIGGER IF EXISTS pos_books_transfers_delete;
 CREATE TRIGGER pos_books_transfers_delete BEFORE DELETE ON 영업수평이동
 BEGIN
     INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동수평 v WHERE v.행번호 = OLD.rowid;
-END;
-DROP TRIGGER IF EXISTS pos_books_transfers_update_old;
-CREATE TRIGGER pos_books_transfers_update_old BEFORE UPDATE ON 영업수평이동
-BEGIN
-    INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동수평 v WHERE v.행번호 = OLD.rowid;
-END;
-DROP TRIGGER IF EXISTS pos_books_transfers_update_new;
-CREATE TRIGGER pos_books_transfers_update_new AFTER UPDATE ON 영업수평이동
-BEGIN
-    INSERT INTO 장부대기 SELECT 1, v.* FROM 장부이동수평 v WHERE v.행번호 = NEW.rowid;
 END;
 
 DROP TRIGGER IF EXISTS pos_books_shipments_insert;
@@ -251,16 +222,6 @@ CREATE TRIGGER pos_books_shipments_delete BEFORE DELETE ON 영업출고반품
 BEGIN
     INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동출고 v WHERE v.행번호 = OLD.rowid;
 END;
-DROP TRIGGER IF EXISTS pos_books_shipments_update_old;
-CREATE TRIGGER pos_books_shipments_update_old BEFORE UPDATE ON 영업출고반품
-BEGIN
-    INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동출고 v WHERE v.행번호 = OLD.rowid;
-END;
-DROP TRIGGER IF EXISTS pos_books_shipments_update_new;
-CREATE TRIGGER pos_books_shipments_update_new AFTER UPDATE ON 영업출고반품
-BEGIN
-    INSERT INTO 장부대기 SELECT 1, v.* FROM 장부이동출고 v WHERE v.행번호 = NEW.rowid;
-END;
 
 DROP TRIGGER IF EXISTS pos_books_counts_insert;
 CREATE TRIGGER pos_books_counts_insert AFTER INSERT ON 영업재고실사누계
@@ -271,14 +232,4 @@ DROP TRIGGER IF EXISTS pos_books_counts_delete;
 CREATE TRIGGER pos_books_counts_delete BEFORE DELETE ON 영업재고실사누계
 BEGIN
     INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동실사 v WHERE v.행번호 = OLD.rowid;
-END;
-DROP TRIGGER IF EXISTS pos_books_counts_update_old;
-CREATE TRIGGER pos_books_counts_update_old BEFORE UPDATE ON 영업재고실사누계
-BEGIN
-    INSERT INTO 장부대기 SELECT -1, v.* FROM 장부이동실사 v WHERE v.행번호 = OLD.rowid;
-END;
-DROP TRIGGER IF EXISTS pos_books_counts_update_new;
-CREATE TRIGGER pos_books_counts_update_new AFTER UPDATE ON 영업재고실사누계
-BEGIN
-    INSERT INTO 장부대기 SELECT 1, v.* FROM 장부이동실사 v WHERE v.행번호 = NEW.rowid;
 END;
