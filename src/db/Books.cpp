@@ -520,6 +520,7 @@ bool DropBooksObjects(Session& session, QString* error)
             return false;
         if (staged)
             drops << QStringLiteral("DROP TABLE 장부대기, 장부대기거래");
+        drops << QStringLiteral("DROP TYPE IF EXISTS pos_books_move");
         return execQuietly(session, drops, error);
     }
     if (session.dialect().kind() != Dialect::Kind::SQLite)

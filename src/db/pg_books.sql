@@ -50,14 +50,24 @@ ALTER TABLE @SCHEMA@.장부대기거래 SET (autovacuum_vacuum_scale_factor = 0,
 ALTER TABLE @SCHEMA@.영업매장년계 SET (fillfactor = 80);
 ALTER TABLE @SCHEMA@.영업전매장누계 SET (fillfactor = 70);
 
+-- One movement of a document row: what it adds to one key of the store totals.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_type
+                    WHERE typname = 'pos_books_move' AND typnamespace = '@SCHEMA@'::regnamespace) THEN
+        CREATE TYPE @SCHEMA@.pos_books_move AS (
+            매장코드 varchar, 발생일자 varchar, 누계구분 varchar, 판매구분 varchar, 품번 varchar, 색상 varchar,
+            사이즈 varchar, 사이즈위치 varchar, 수량 numeric, 판매금액 numeric, 공급금액 numeric, 부가세금액 numeric);
+    END IF;
+END
+$$;
+
 -- The movements of one document row, with sign +1 (the row was written) or
 -- -1 (it was taken back). Plain SQL functions without a search_path of their
 -- own, so that the planner inlines them into the triggers' statements (which
 -- fix theirs) and into the views below; nobody but their owner may call them.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_sale_moves(p_row @SCHEMA@.영업판매, p_sign integer)
-    RETURNS TABLE (매장코드 varchar, 발생일자 varchar, 누계구분 varchar, 판매구분 varchar, 품번 varchar,
-                   색상 varchar, 사이즈 varchar, 사이즈위치 varchar, 수량 numeric, 판매금액 numeric,
-                   공급금액 numeric, 부가세금액 numeric)
+    RETURNS SETOF @SCHEMA@.pos_books_move
     LANGUAGE sql STABLE
     AS $$
         SELECT p_row.매장코드, p_row.판매일자,
@@ -73,9 +83,7 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_sale_moves(p_row @SCHEMA@.영업�
 -- the receiver's in on the day it was received, once it is; each at its own
 -- store's price on the row.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_transfer_moves(p_row @SCHEMA@.영업수평이동, p_sign integer)
-    RETURNS TABLE (매장코드 varchar, 발생일자 varchar, 누계구분 varchar, 판매구분 varchar, 품번 varchar,
-                   색상 varchar, 사이즈 varchar, 사이즈위치 varchar, 수량 numeric, 판매금액 numeric,
-                   공급금액 numeric, 부가세금액 numeric)
+    RETURNS SETOF @SCHEMA@.pos_books_move
     LANGUAGE sql STABLE
     AS $$
         SELECT p_row.반출매장코드, p_row.발생일자, 'N'::varchar, COALESCE(p_row.판매구분, ''),
@@ -97,9 +105,7 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_transfer_moves(p_row @SCHEMA@.영�
 -- re-purchases (재매입구분 '1', discount goods) issue 'B' and return 'L', any
 -- other re-purchase kind (stock goods) 'C' and 'M'.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_shipment_moves(p_row @SCHEMA@.영업출고반품, p_sign integer)
-    RETURNS TABLE (매장코드 varchar, 발생일자 varchar, 누계구분 varchar, 판매구분 varchar, 품번 varchar,
-                   색상 varchar, 사이즈 varchar, 사이즈위치 varchar, 수량 numeric, 판매금액 numeric,
-                   공급금액 numeric, 부가세금액 numeric)
+    RETURNS SETOF @SCHEMA@.pos_books_move
     LANGUAGE sql STABLE
     AS $$
         SELECT p_row.매장코드, p_row.출고일자,
@@ -119,9 +125,7 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_shipment_moves(p_row @SCHEMA@.영�
 -- count) as class '9', at the counted line's price, else the style's. The
 -- confirmed row names no size: it is the product's, else the counted line's.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_count_moves(p_row @SCHEMA@.영업재고실사누계, p_sign integer)
-    RETURNS TABLE (매장코드 varchar, 발생일자 varchar, 누계구분 varchar, 판매구분 varchar, 품번 varchar,
-                   색상 varchar, 사이즈 varchar, 사이즈위치 varchar, 수량 numeric, 판매금액 numeric,
-                   공급금액 numeric, 부가세금액 numeric)
+    RETURNS SETOF @SCHEMA@.pos_books_move
     LANGUAGE sql STABLE
     AS $$
         SELECT p_row.거래처코드, p_row.실사일자, '9'::varchar, '0'::varchar, COALESCE(p_row.품번, ''),
@@ -199,59 +203,23 @@ CREATE OR REPLACE VIEW @SCHEMA@.장부고객포인트 AS
       FROM @SCHEMA@.영업판매 r
      CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_points(r, @SCHEMA@.pos_books_point_rate()) p;
 
--- The statement triggers: park the movements of the rows a statement took
--- out (old_rows) and wrote (new_rows), and mark the transaction for the
--- deferred apply. Sales also keep their records and points, row for row.
-CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_sales() RETURNS trigger
+-- The statement triggers of the documents: park the movements of the rows a
+-- statement took out (old_rows) and wrote (new_rows), and mark the
+-- transaction for the deferred apply. A sale line also keeps its record and,
+-- with a customer, its purchase points, row for row.
+CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_stage() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
     DECLARE
-        v_taken bigint := 0;
-        v_added bigint := 0;
-    BEGIN
-        IF TG_OP <> 'INSERT' THEN
-            INSERT INTO @SCHEMA@.장부대기
-            SELECT pg_current_xact_id(), m.* FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, -1) m;
-            GET DIAGNOSTICS v_taken = ROW_COUNT;
-            DELETE FROM @SCHEMA@.판매자료 d USING old_rows r
-             WHERE d.매장코드 = r.매장코드 AND d.판매일자 = r.판매일자 AND d.판매전표 = r.판매번호
-               AND d.판매연번 = r.판매연번;
-            DELETE FROM @SCHEMA@.고객포인트 p USING old_rows r
-             WHERE p.구매매장 = r.매장코드 AND p.구매일자 = r.판매일자 AND p.판매전표 = r.판매번호
-               AND p.판매연번 = r.판매연번;
-        END IF;
-        IF TG_OP <> 'DELETE' THEN
-            INSERT INTO @SCHEMA@.장부대기
-            SELECT pg_current_xact_id(), m.* FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, 1) m;
-            GET DIAGNOSTICS v_added = ROW_COUNT;
-            INSERT INTO @SCHEMA@.판매자료 (매장코드, 판매일자, 판매전표, 판매연번, 고객번호, 품번, 색상, 사이즈,
-                                            판매수량, 판매금액)
-            SELECT s.* FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_record(r) s;
-            INSERT INTO @SCHEMA@.고객포인트 (고객번호, 구매일자, 구매구분, 포인트1, 구매매장, 구매수량, 구매금액,
-                                              판매전표, 판매연번)
-            SELECT p.* FROM new_rows r
-             CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_points(r, @SCHEMA@.pos_books_point_rate()) p;
-        END IF;
-        IF v_taken + v_added > 0 THEN
-            INSERT INTO @SCHEMA@.장부대기거래 VALUES (pg_current_xact_id()) ON CONFLICT DO NOTHING;
-        END IF;
-        RETURN NULL;
-    END
-    $$;
-
--- The stock documents: transfers, head office's shipments and returns,
--- confirmed counts.
-CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_stock() RETURNS trigger
-    LANGUAGE plpgsql SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp
-    AS $$
-    DECLARE
-        v_taken bigint := 0;
-        v_added bigint := 0;
+        v_parked bigint := 0;
+        v_rows bigint := 0;
     BEGIN
         IF TG_OP <> 'INSERT' THEN
             CASE TG_TABLE_NAME
+            WHEN '영업판매' THEN
+                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, -1) m;
             WHEN '영업수평이동' THEN
                 INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
                   FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_transfer_moves(r, -1) m;
@@ -262,10 +230,22 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_stock() RETURNS trigger
                 INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
                   FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_count_moves(r, -1) m;
             END CASE;
-            GET DIAGNOSTICS v_taken = ROW_COUNT;
+            GET DIAGNOSTICS v_rows = ROW_COUNT;
+            v_parked := v_parked + v_rows;
+            IF TG_TABLE_NAME = '영업판매' THEN
+                DELETE FROM @SCHEMA@.판매자료 d USING old_rows r
+                 WHERE d.매장코드 = r.매장코드 AND d.판매일자 = r.판매일자 AND d.판매전표 = r.판매번호
+                   AND d.판매연번 = r.판매연번;
+                DELETE FROM @SCHEMA@.고객포인트 p USING old_rows r
+                 WHERE p.구매매장 = r.매장코드 AND p.구매일자 = r.판매일자 AND p.판매전표 = r.판매번호
+                   AND p.판매연번 = r.판매연번;
+            END IF;
         END IF;
         IF TG_OP <> 'DELETE' THEN
             CASE TG_TABLE_NAME
+            WHEN '영업판매' THEN
+                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, 1) m;
             WHEN '영업수평이동' THEN
                 INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
                   FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_transfer_moves(r, 1) m;
@@ -276,9 +256,19 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_stock() RETURNS trigger
                 INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
                   FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_count_moves(r, 1) m;
             END CASE;
-            GET DIAGNOSTICS v_added = ROW_COUNT;
+            GET DIAGNOSTICS v_rows = ROW_COUNT;
+            v_parked := v_parked + v_rows;
+            IF TG_TABLE_NAME = '영업판매' THEN
+                INSERT INTO @SCHEMA@.판매자료 (매장코드, 판매일자, 판매전표, 판매연번, 고객번호, 품번, 색상, 사이즈,
+                                                판매수량, 판매금액)
+                SELECT s.* FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_record(r) s;
+                INSERT INTO @SCHEMA@.고객포인트 (고객번호, 구매일자, 구매구분, 포인트1, 구매매장, 구매수량, 구매금액,
+                                                  판매전표, 판매연번)
+                SELECT p.* FROM new_rows r
+                 CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_points(r, @SCHEMA@.pos_books_point_rate()) p;
+            END IF;
         END IF;
-        IF v_taken + v_added > 0 THEN
+        IF v_parked > 0 THEN
             INSERT INTO @SCHEMA@.장부대기거래 VALUES (pg_current_xact_id()) ON CONFLICT DO NOTHING;
         END IF;
         RETURN NULL;
@@ -386,6 +376,7 @@ BEGIN
         EXECUTE format('REVOKE ALL ON %I.%I FROM PUBLIC', '@SCHEMA_NAME@', r.relname);
     END LOOP;
     IF v_secured THEN
+        ALTER TYPE @SCHEMA@.pos_books_move OWNER TO pos_owner;
         ALTER TABLE @SCHEMA@.영업전매장누계 OWNER TO pos_owner;
         REVOKE ALL ON @SCHEMA@.영업전매장누계 FROM pos_store;
         GRANT SELECT ON @SCHEMA@.영업전매장누계 TO pos_store;
@@ -396,36 +387,36 @@ $$;
 -- @@ triggers
 
 CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업판매
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_sales();
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업판매
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_sales();
+    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업판매
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_sales();
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 
 CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업수평이동
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업수평이동
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업수평이동
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 
 CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업출고반품
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업출고반품
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업출고반품
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 
 CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업재고실사누계
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업재고실사누계
     REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업재고실사누계
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stock();
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
 
 -- A constraint trigger cannot be replaced: made once.
 DO $$
