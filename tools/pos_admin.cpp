@@ -4,6 +4,7 @@
 #include "AdminCommands.h"
 #include "Generator.h"
 
+#include "db/Books.h"
 #include "db/DemoData.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -66,7 +67,7 @@ namespace {
 
 const char* kUsage =
     "사용법: pos-admin <init|demo|generate|report|upgrade|secure|store-login|books> --db URL [옵션]\n"
-    "  init      --db URL [--force]        스키마를 만듭니다\n"
+    "  init      --db URL [--force]        스키마를 만듭니다 (장부를 켠 채로)\n"
     "  upgrade   --db URL                  예전 데이터베이스에 없는 테이블, 열, 함수를 더합니다\n"
     "  secure    --db URL                  PostgreSQL: 역할, 권한, 행 단위 보안을 설정합니다\n"
     "  store-login --db URL --store CODE --password-file FILE\n"
@@ -130,9 +131,10 @@ int createSchema(AdminContext& ctx, const std::function<bool(QString*)>& fill)
 
 int cmdInit(AdminContext& ctx)
 {
-    const int rc = createSchema(ctx, {});
+    // A new database keeps its books from its first document on.
+    const int rc = createSchema(ctx, [&](QString* e) { return EnableBooksStatements(ctx.session, {}, {}, e); });
     if (rc == 0)
-        ctx.out << "스키마를 만들었습니다: " << SchemaTables().size() << "개 테이블" << Qt::endl;
+        ctx.out << "스키마를 만들었습니다: " << SchemaTables().size() << "개 테이블 (장부 켜짐)" << Qt::endl;
     return rc;
 }
 

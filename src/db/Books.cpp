@@ -20,11 +20,6 @@ bool isPostgres(const Session& session)
     return session.dialect().kind() == Dialect::Kind::PostgreSQL;
 }
 
-bool execAll(Session& session, const QStringList& statements, QString* error)
-{
-    return ExecStatements(session, statements, error);
-}
-
 // The statements without the server's notices ("already there, skipped",
 // "drop cascades to"), which are no news to the one who runs them.
 bool execQuietly(Session& session, QStringList statements, QString* error)
@@ -37,7 +32,7 @@ bool execQuietly(Session& session, QStringList statements, QString* error)
             statements.append(QStringLiteral("RESET client_min_messages"));
         }
     }
-    return execAll(session, statements, error);
+    return ExecStatements(session, statements, error);
 }
 
 enum class Part
@@ -209,11 +204,12 @@ bool rebuild(Session& session, const QString& from, const BooksProgress& progres
     say(QStringLiteral("영업매장년계"), rows);
     if (!exec(session, QStringLiteral("DELETE FROM 영업전매장누계"), from, error) ||
         !exec(session,
+              // Every product of the stores' running rows, its stock 0 or not,
+              // as the stock status lists them.
               QStringLiteral("INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, 사이즈위치, 수량)\n"
                              "SELECT 품번, 색상, 사이즈, 판매구분, MAX(사이즈위치), SUM((%1) * 수량)\n"
                              "  FROM 영업매장년계 WHERE 발생년 = 'ZZZZ'\n"
-                             " GROUP BY 품번, 색상, 사이즈, 판매구분\n"
-                             "HAVING SUM((%1) * 수량) <> 0")
+                             " GROUP BY 품번, 색상, 사이즈, 판매구분")
                   .arg(kStockSign),
               from, error, &rows))
         return false;
@@ -273,7 +269,7 @@ bool dropTriggers(Session& session, QString* error)
         drops << (postgres
                       ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(quoted(st.text(0)), quoted(st.text(1)))
                       : QStringLiteral("DROP TRIGGER %1").arg(quoted(st.text(0))));
-    return execAll(session, drops, error);
+    return ExecStatements(session, drops, error);
 }
 
 // PostgreSQL: the documents' writers wait until the caller's transaction
@@ -284,7 +280,7 @@ bool lockForRebuild(Session& session, QString* error)
 {
     if (!isPostgres(session) || !session.inTransaction())
         return true;
-    return execAll(
+    return ExecStatements(
         session,
         {QStringLiteral("LOCK TABLE 영업판매, 영업수평이동, 영업출고반품, 영업재고실사누계 IN SHARE MODE")},
         error);
@@ -294,7 +290,7 @@ bool lockTotals(Session& session, QString* error)
 {
     if (!isPostgres(session) || !session.inTransaction())
         return true;
-    return execAll(
+    return ExecStatements(
         session,
         {QStringLiteral("LOCK TABLE 영업매장일계, 영업매장년계, 영업전매장누계, 판매자료, 고객포인트 "
                         "IN SHARE ROW EXCLUSIVE MODE")},
@@ -532,7 +528,7 @@ bool DropBooksObjects(Session& session, QString* error)
                              "장부판매자료", "장부고객포인트"})
         drops << QStringLiteral("DROP VIEW IF EXISTS %1").arg(QString::fromUtf8(view));
     drops << QStringLiteral("DROP TABLE IF EXISTS 장부대기");
-    return execAll(session, drops, error);
+    return ExecStatements(session, drops, error);
 }
 
 bool MergeDuplicateTotals(Session& session, QStringList* changes, QString* error)
@@ -568,7 +564,7 @@ bool MergeDuplicateTotals(Session& session, QStringList* changes, QString* error
         QStringList sums;
         for (const QString& f : figures.split(QStringLiteral(", ")))
             sums << QStringLiteral("SUM(%1) AS %1").arg(f);
-        if (!execAll(
+        if (!ExecStatements(
                 session,
                 {QStringLiteral("CREATE TABLE 장부병합 AS SELECT %1, MAX(사이즈위치) AS 사이즈위치, %2 "
                                 "FROM %3 GROUP BY %1 HAVING COUNT(*) > 1")
@@ -597,7 +593,7 @@ bool CheckBooks(Session& session, const QString& store, const QString& from,
     // definitions, when missing, are made for the check and rolled back.
     auto work = [&] {
         if (isPostgres(session) &&
-            !execAll(session, {QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")}, error))
+            !ExecStatements(session, {QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")}, error))
             return false;
         bool defined = false;
         if (!definitionsExist(session, &defined, error) ||

@@ -330,8 +330,14 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
                         WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) AS 재고
           FROM unnest(v_moves) s
          GROUP BY s.품번, s.색상, s.사이즈, s.판매구분
+        -- A change of stock; or a product new to the chain, which its running
+        -- rows now name, even when it moved nothing (the stock status lists it).
         HAVING SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
                         WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) <> 0
+            OR ((SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0)
+                AND NOT EXISTS (SELECT 1 FROM @SCHEMA@.영업전매장누계 c
+                                 WHERE c.품번 = s.품번 AND c.색상 = s.색상 AND c.사이즈 = s.사이즈
+                                   AND c.판매구분 = s.판매구분))
          ORDER BY s.품번, s.색상, s.사이즈, s.판매구분
             ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
            SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,

@@ -145,14 +145,15 @@ CREATE VIEW 장부고객포인트 AS
 -- (pos_books_..._update_old and _update_new, made from these by Books.cpp).
 
 -- Each parked movement into its day row, its year and running rows and the
--- chain's running stock; then it is gone.
+-- chain's running stock (a movement of nothing moves none); then it is gone.
 DROP TRIGGER IF EXISTS pos_books_apply;
 CREATE TRIGGER pos_books_apply AFTER INSERT ON 장부대기
 BEGIN
     INSERT INTO 영업매장일계 (매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량, 판매금액,
                               공급금액, 부가세금액)
-    VALUES (NEW.매장코드, NEW.발생일자, NEW.누계구분, NEW.판매구분, NEW.품번, NEW.색상, NEW.사이즈, NEW.사이즈위치,
-            NEW.부호 * NEW.수량, NEW.부호 * NEW.판매금액, NEW.부호 * NEW.공급금액, NEW.부호 * NEW.부가세금액)
+    SELECT NEW.매장코드, NEW.발생일자, NEW.누계구분, NEW.판매구분, NEW.품번, NEW.색상, NEW.사이즈, NEW.사이즈위치,
+           NEW.부호 * NEW.수량, NEW.부호 * NEW.판매금액, NEW.부호 * NEW.공급금액, NEW.부호 * NEW.부가세금액
+     WHERE NEW.수량 <> 0 OR NEW.판매금액 <> 0 OR NEW.공급금액 <> 0 OR NEW.부가세금액 <> 0
         ON CONFLICT (매장코드, 발생일자, 품번, 색상, 사이즈, 누계구분, 판매구분) DO UPDATE
        SET 수량 = COALESCE(수량, 0) + excluded.수량, 판매금액 = COALESCE(판매금액, 0) + excluded.판매금액,
            공급금액 = COALESCE(공급금액, 0) + excluded.공급금액,
@@ -161,7 +162,7 @@ BEGIN
     SELECT NEW.매장코드, y.발생년, NEW.누계구분, NEW.판매구분, NEW.품번, NEW.색상, NEW.사이즈, NEW.사이즈위치,
            NEW.부호 * NEW.수량, NEW.부호 * NEW.판매금액
       FROM (SELECT SUBSTR(NEW.발생일자, 1, 4) AS 발생년 UNION ALL SELECT 'ZZZZ') y
-     WHERE 1
+     WHERE NEW.수량 <> 0 OR NEW.판매금액 <> 0
         ON CONFLICT (매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분) DO UPDATE
        SET 수량 = COALESCE(수량, 0) + excluded.수량, 판매금액 = COALESCE(판매금액, 0) + excluded.판매금액,
            사이즈위치 = COALESCE(사이즈위치, excluded.사이즈위치);
@@ -170,6 +171,7 @@ BEGIN
            CASE WHEN NEW.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN NEW.부호 * NEW.수량
                 ELSE -NEW.부호 * NEW.수량 END
      WHERE NEW.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', '9')
+       AND (NEW.수량 <> 0 OR NEW.판매금액 <> 0)
         ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
        SET 수량 = COALESCE(수량, 0) + excluded.수량, 사이즈위치 = COALESCE(사이즈위치, excluded.사이즈위치);
     DELETE FROM 장부대기 WHERE rowid = NEW.rowid;

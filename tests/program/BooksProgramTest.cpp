@@ -18,8 +18,10 @@
 #include "db/Books.h"
 #include "db/DemoData.h"
 #include "db/Settings.h"
+#include "db/Statement.h"
 #include "reports/ReportRegistry.h"
 #include "reports/SheetModel.h"
+#include "reports/StockStatus.h"
 #include "sales/TPOS0000MForm.h"
 #include "stock/TPOS1030MForm.h"
 #include "stock/TPOS1040MForm.h"
@@ -457,6 +459,48 @@ TEST_F(BooksOnScreens, EveryDocumentMovesTheReportsThatReadTheBooks)
         },
         [](Figures& f) { f.others -= 1; }, -1);
     EXPECT_EQ(m_lastA.stock, counted) << "the store's stock on the count day is the count";
+
+    // A product only another store ever had, and that it has no more of (its
+    // arrival and return booked in one transaction): the stock status still
+    // lists it, with nothing in stock anywhere; and so it does from the
+    // books rebuilt.
+    ASSERT_TRUE(adminSession().begin());
+    for (const char* work : {"0", "1"})
+        insertRow(QStringLiteral("영업출고반품"),
+                  {"출고일자", "매장코드", "출고번호", "출고연번", "작업구분", "재매입구분", "품번", "색상",
+                   "사이즈위치", "사이즈", "출고수량", "현판매단가"},
+                  {m_today, "A1002", QStringLiteral("009") + QString::fromLatin1(work), "0001", work, "0",
+                   "MZ990001", "10", "03", "100", 1, Fixed4::fromInt(10000)});
+    ASSERT_TRUE(adminSession().commit());
+    // The stock status as the books let it read the other stores is the
+    // status summed over their rows, row for row, at either store.
+    const auto sameSheets = [&](const char* when) {
+        for (Counter* c : {m_a.get(), m_b.get()}) {
+            QStringList sheets[2];
+            for (const bool chain : {true, false}) {
+                Statement st(c->session(), StockStatusReport::stockSql(false, false, chain));
+                st.bindText(QStringLiteral("p_매장코드"), c->store());
+                st.bindText(QStringLiteral("p_기준일자"), m_today);
+                st.bindText(QStringLiteral("p_품번"), QStringLiteral("%"));
+                ASSERT_TRUE(st.open()) << st.lastError().toStdString();
+                for (bool more = st.first(); more; more = st.next()) {
+                    QStringList cells;
+                    for (int col = 0; col < 9; ++col)
+                        cells << (col < 2 ? st.text(col) : st.decimal(col).toPlainString());
+                    sheets[chain ? 0 : 1] << cells.join(QLatin1Char(' '));
+                }
+            }
+            EXPECT_EQ(sheets[0], sheets[1]) << when << " " << c->store().toStdString();
+            EXPECT_TRUE(sheets[0].contains(c == m_a.get()
+                                               ? QStringLiteral("MZ990001-10-100 03 0 0 0 0 0 0 0")
+                                               : QStringLiteral("MZ990001-10-100 03 1 1 0 0 0 0 0")))
+                << when << " " << c->store().toStdString();
+        }
+    };
+    sameSheets("kept");
+    QString rebuilt;
+    ASSERT_TRUE(EnableBooks(adminSession(), QString(), {}, &rebuilt)) << rebuilt.toStdString();
+    sameSheets("rebuilt");
 
     QList<BooksDifference> differences;
     QString error;
