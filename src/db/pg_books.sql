@@ -204,102 +204,141 @@ CREATE OR REPLACE VIEW @SCHEMA@.장부고객포인트 AS
      CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_points(r, @SCHEMA@.pos_books_point_rate()) p;
 
 -- The statement triggers of the documents: park the movements of the rows a
--- statement took out (old_rows) and wrote (new_rows), and mark the
--- transaction for the deferred apply. A sale line also keeps its record and,
--- with a customer, its purchase points, row for row.
+-- statement took out (old_rows) and wrote (new_rows) and mark the
+-- transaction for the deferred apply, in one statement; a sale line also
+-- keeps its record and, with a customer, its purchase points, row for row.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_stage() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
-    DECLARE
-        v_parked bigint := 0;
-        v_rows bigint := 0;
     BEGIN
         IF TG_OP <> 'INSERT' THEN
             CASE TG_TABLE_NAME
             WHEN '영업판매' THEN
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, -1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, -1) m
+                                RETURNING 1),
+                     records AS (DELETE FROM @SCHEMA@.판매자료 d USING old_rows r
+                                  WHERE d.매장코드 = r.매장코드 AND d.판매일자 = r.판매일자
+                                    AND d.판매전표 = r.판매번호 AND d.판매연번 = r.판매연번),
+                     points AS (DELETE FROM @SCHEMA@.고객포인트 p USING old_rows r
+                                 WHERE p.구매매장 = r.매장코드 AND p.구매일자 = r.판매일자
+                                   AND p.판매전표 = r.판매번호 AND p.판매연번 = r.판매연번)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             WHEN '영업수평이동' THEN
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_transfer_moves(r, -1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_transfer_moves(r, -1) m
+                                RETURNING 1)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             WHEN '영업출고반품' THEN
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_shipment_moves(r, -1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_shipment_moves(r, -1) m
+                                RETURNING 1)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             ELSE
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_count_moves(r, -1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM old_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_count_moves(r, -1) m
+                                RETURNING 1)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             END CASE;
-            GET DIAGNOSTICS v_rows = ROW_COUNT;
-            v_parked := v_parked + v_rows;
-            IF TG_TABLE_NAME = '영업판매' THEN
-                DELETE FROM @SCHEMA@.판매자료 d USING old_rows r
-                 WHERE d.매장코드 = r.매장코드 AND d.판매일자 = r.판매일자 AND d.판매전표 = r.판매번호
-                   AND d.판매연번 = r.판매연번;
-                DELETE FROM @SCHEMA@.고객포인트 p USING old_rows r
-                 WHERE p.구매매장 = r.매장코드 AND p.구매일자 = r.판매일자 AND p.판매전표 = r.판매번호
-                   AND p.판매연번 = r.판매연번;
-            END IF;
         END IF;
         IF TG_OP <> 'DELETE' THEN
             CASE TG_TABLE_NAME
             WHEN '영업판매' THEN
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, 1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_moves(r, 1) m
+                                RETURNING 1),
+                     records AS (INSERT INTO @SCHEMA@.판매자료 (매장코드, 판매일자, 판매전표, 판매연번, 고객번호, 품번,
+                                                               색상, 사이즈, 판매수량, 판매금액)
+                                 SELECT s.* FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_record(r) s),
+                     points AS (INSERT INTO @SCHEMA@.고객포인트 (고객번호, 구매일자, 구매구분, 포인트1, 구매매장,
+                                                                 구매수량, 구매금액, 판매전표, 판매연번)
+                                SELECT p.* FROM new_rows r
+                                 CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_points(r, @SCHEMA@.pos_books_point_rate()) p)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             WHEN '영업수평이동' THEN
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_transfer_moves(r, 1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_transfer_moves(r, 1) m
+                                RETURNING 1)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             WHEN '영업출고반품' THEN
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_shipment_moves(r, 1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_shipment_moves(r, 1) m
+                                RETURNING 1)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             ELSE
-                INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
-                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_count_moves(r, 1) m;
+                WITH parked AS (INSERT INTO @SCHEMA@.장부대기 SELECT pg_current_xact_id(), m.*
+                                  FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_count_moves(r, 1) m
+                                RETURNING 1)
+                INSERT INTO @SCHEMA@.장부대기거래 SELECT pg_current_xact_id() WHERE EXISTS (SELECT 1 FROM parked)
+                    ON CONFLICT DO NOTHING;
             END CASE;
-            GET DIAGNOSTICS v_rows = ROW_COUNT;
-            v_parked := v_parked + v_rows;
-            IF TG_TABLE_NAME = '영업판매' THEN
-                INSERT INTO @SCHEMA@.판매자료 (매장코드, 판매일자, 판매전표, 판매연번, 고객번호, 품번, 색상, 사이즈,
-                                                판매수량, 판매금액)
-                SELECT s.* FROM new_rows r CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_record(r) s;
-                INSERT INTO @SCHEMA@.고객포인트 (고객번호, 구매일자, 구매구분, 포인트1, 구매매장, 구매수량, 구매금액,
-                                                  판매전표, 판매연번)
-                SELECT p.* FROM new_rows r
-                 CROSS JOIN LATERAL @SCHEMA@.pos_books_sale_points(r, @SCHEMA@.pos_books_point_rate()) p;
-            END IF;
-        END IF;
-        IF v_parked > 0 THEN
-            INSERT INTO @SCHEMA@.장부대기거래 VALUES (pg_current_xact_id()) ON CONFLICT DO NOTHING;
         END IF;
         RETURN NULL;
     END
     $$;
 
--- At COMMIT: the transaction's movements, summed per key, into the day rows,
--- the year and running 'ZZZZ' rows and the chain's running stock, each in key
--- order; keys that sum to nothing are not touched.
+-- At COMMIT, in one statement: the transaction's movements taken out of the
+-- waiting table and, summed per key, added to the day rows, the year and
+-- running 'ZZZZ' rows and the chain's running stock, each table's rows in key
+-- order; keys that sum to nothing are not touched. Every transaction runs
+-- this one statement, so two lock what they share in one order. PostgreSQL
+-- runs the main insert first and the others after it from the last of the
+-- WITH list up: the chain's rows, which every store shares, come last and are
+-- held only for the rest of the COMMIT.
 CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
-    DECLARE
-        v_xact xid8 := NEW.거래번호;
-        v_moves @SCHEMA@.장부대기[];
     BEGIN
-        DELETE FROM @SCHEMA@.장부대기거래 WHERE 거래번호 = v_xact;
-        -- The transaction's movements, taken out of the waiting table at once.
-        WITH taken AS (DELETE FROM @SCHEMA@.장부대기 WHERE 거래번호 = v_xact RETURNING *)
-        SELECT array_agg(taken) INTO v_moves FROM taken;
-        IF v_moves IS NULL THEN
-            RETURN NULL;
-        END IF;
-
+        WITH moves AS (DELETE FROM @SCHEMA@.장부대기 WHERE 거래번호 = NEW.거래번호 RETURNING *),
+             marked AS (DELETE FROM @SCHEMA@.장부대기거래 WHERE 거래번호 = NEW.거래번호),
+             chain AS (
+            INSERT INTO @SCHEMA@.영업전매장누계 AS t (품번, 색상, 사이즈, 판매구분, 사이즈위치, 수량)
+            SELECT s.품번, s.색상, s.사이즈, s.판매구분, MAX(s.사이즈위치),
+                   SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
+                            WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END)
+              FROM moves s
+             GROUP BY s.품번, s.색상, s.사이즈, s.판매구분
+            -- A change of stock; or a product new to the chain, which its running
+            -- rows now name, even when it moved nothing (the stock status lists it).
+            HAVING SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
+                            WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) <> 0
+                OR ((SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0)
+                    AND NOT EXISTS (SELECT 1 FROM @SCHEMA@.영업전매장누계 c
+                                     WHERE c.품번 = s.품번 AND c.색상 = s.색상 AND c.사이즈 = s.사이즈
+                                       AND c.판매구분 = s.판매구분))
+             ORDER BY s.품번, s.색상, s.사이즈, s.판매구분
+                ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
+               SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,
+                   사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치)),
+             years AS (
+            INSERT INTO @SCHEMA@.영업매장년계 AS t
+                   (매장코드, 발생년, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량, 판매금액)
+            SELECT s.매장코드, y.발생년, s.누계구분, s.판매구분, s.품번, s.색상, s.사이즈, MAX(s.사이즈위치),
+                   SUM(s.수량), SUM(s.판매금액)
+              FROM moves s
+             CROSS JOIN LATERAL (VALUES (SUBSTR(s.발생일자, 1, 4)), ('ZZZZ')) y (발생년)
+             GROUP BY s.매장코드, y.발생년, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
+            HAVING SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0
+             ORDER BY s.매장코드, y.발생년, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
+                ON CONFLICT (매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분) DO UPDATE
+               SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,
+                   판매금액 = COALESCE(t.판매금액, 0) + EXCLUDED.판매금액,
+                   사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치))
         INSERT INTO @SCHEMA@.영업매장일계 AS t
                (매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량, 판매금액, 공급금액,
                 부가세금액)
         SELECT s.매장코드, s.발생일자, s.누계구분, s.판매구분, s.품번, s.색상, s.사이즈, MAX(s.사이즈위치),
                SUM(s.수량), SUM(s.판매금액), SUM(s.공급금액), SUM(s.부가세금액)
-          FROM unnest(v_moves) s
+          FROM moves s
          GROUP BY s.매장코드, s.발생일자, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
         HAVING SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0 OR SUM(s.공급금액) <> 0 OR SUM(s.부가세금액) <> 0
          ORDER BY s.매장코드, s.발생일자, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
@@ -308,39 +347,6 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
                판매금액 = COALESCE(t.판매금액, 0) + EXCLUDED.판매금액,
                공급금액 = COALESCE(t.공급금액, 0) + EXCLUDED.공급금액,
                부가세금액 = COALESCE(t.부가세금액, 0) + EXCLUDED.부가세금액,
-               사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치);
-
-        INSERT INTO @SCHEMA@.영업매장년계 AS t
-               (매장코드, 발생년, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량, 판매금액)
-        SELECT s.매장코드, y.발생년, s.누계구분, s.판매구분, s.품번, s.색상, s.사이즈, MAX(s.사이즈위치),
-               SUM(s.수량), SUM(s.판매금액)
-          FROM unnest(v_moves) s
-         CROSS JOIN LATERAL (VALUES (SUBSTR(s.발생일자, 1, 4)), ('ZZZZ')) y (발생년)
-         GROUP BY s.매장코드, y.발생년, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
-        HAVING SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0
-         ORDER BY s.매장코드, y.발생년, s.품번, s.색상, s.사이즈, s.누계구분, s.판매구분
-            ON CONFLICT (매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분) DO UPDATE
-           SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,
-               판매금액 = COALESCE(t.판매금액, 0) + EXCLUDED.판매금액,
-               사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치);
-
-        INSERT INTO @SCHEMA@.영업전매장누계 AS t (품번, 색상, 사이즈, 판매구분, 사이즈위치, 수량)
-        SELECT s.품번, s.색상, s.사이즈, s.판매구분, MAX(s.사이즈위치),
-               SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
-                        WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) AS 재고
-          FROM unnest(v_moves) s
-         GROUP BY s.품번, s.색상, s.사이즈, s.판매구분
-        -- A change of stock; or a product new to the chain, which its running
-        -- rows now name, even when it moved nothing (the stock status lists it).
-        HAVING SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
-                        WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END) <> 0
-            OR ((SUM(s.수량) <> 0 OR SUM(s.판매금액) <> 0)
-                AND NOT EXISTS (SELECT 1 FROM @SCHEMA@.영업전매장누계 c
-                                 WHERE c.품번 = s.품번 AND c.색상 = s.색상 AND c.사이즈 = s.사이즈
-                                   AND c.판매구분 = s.판매구분))
-         ORDER BY s.품번, s.색상, s.사이즈, s.판매구분
-            ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
-           SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,
                사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치);
         RETURN NULL;
     END
