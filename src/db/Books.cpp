@@ -135,6 +135,8 @@ const QString kDayKey = QStringLiteral("매장코드, 발생일자, 누계구분
 const QString kDayFigures = QStringLiteral("수량, 판매금액, 공급금액, 부가세금액");
 const QString kYearTail = QStringLiteral("누계구분, 판매구분, 품번, 색상, 사이즈");
 const QString kYearConflict = QStringLiteral("(매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분)");
+// The part of the chain's running stock a store's rows go to.
+const QString kChainPart = QStringLiteral("SUBSTR(매장코드, LENGTH(매장코드), 1)");
 // A movement class's sign in store stock.
 const QString kStockSign =
     QStringLiteral("CASE WHEN 누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN 1 "
@@ -206,11 +208,12 @@ bool rebuild(Session& session, const QString& from, const BooksProgress& progres
         !exec(session,
               // Every product of the stores' running rows, its stock 0 or not,
               // as the stock status lists them.
-              QStringLiteral("INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, 사이즈위치, 수량)\n"
-                             "SELECT 품번, 색상, 사이즈, 판매구분, MAX(사이즈위치), SUM((%1) * 수량)\n"
-                             "  FROM 영업매장년계 WHERE 발생년 = 'ZZZZ'\n"
-                             " GROUP BY 품번, 색상, 사이즈, 판매구분")
-                  .arg(kStockSign),
+              QStringLiteral(
+                  "INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, 분할, 사이즈위치, 수량)\n"
+                  "SELECT 품번, 색상, 사이즈, 판매구분, %2, MAX(사이즈위치), SUM((%1) * 수량)\n"
+                  "  FROM 영업매장년계 WHERE 발생년 = 'ZZZZ'\n"
+                  " GROUP BY 품번, 색상, 사이즈, 판매구분, %2")
+                  .arg(kStockSign, kChainPart),
               from, error, &rows))
         return false;
     say(QStringLiteral("영업전매장누계"), rows);
@@ -416,13 +419,14 @@ QList<Comparison> comparisons(const QString& store, const QString& from)
     };
     // The chain's running stock is every store's: checked for the whole chain only.
     if (store.isEmpty())
-        list << Comparison{QStringLiteral("영업전매장누계"),
-                           QStringLiteral("품번, 색상, 사이즈, 판매구분").split(QStringLiteral(", ")),
-                           {QStringLiteral("수량")},
-                           QStringLiteral("SELECT 품번, 색상, 사이즈, 판매구분, 수량 FROM 영업전매장누계"),
-                           QStringLiteral("SELECT 품번, 색상, 사이즈, 판매구분, (%1) * 수량 AS 수량 "
-                                          "FROM 영업매장년계 WHERE 발생년 = 'ZZZZ'")
-                               .arg(kStockSign)};
+        list << Comparison{
+            QStringLiteral("영업전매장누계"),
+            QStringLiteral("품번, 색상, 사이즈, 판매구분, 분할").split(QStringLiteral(", ")),
+            {QStringLiteral("수량")},
+            QStringLiteral("SELECT 품번, 색상, 사이즈, 판매구분, 분할, 수량 FROM 영업전매장누계"),
+            QStringLiteral("SELECT 품번, 색상, 사이즈, 판매구분, %2 AS 분할, (%1) * 수량 AS 수량 "
+                           "FROM 영업매장년계 WHERE 발생년 = 'ZZZZ'")
+                .arg(kStockSign, kChainPart)};
     return list;
 }
 
@@ -593,7 +597,8 @@ bool CheckBooks(Session& session, const QString& store, const QString& from,
     // definitions, when missing, are made for the check and rolled back.
     auto work = [&] {
         if (isPostgres(session) &&
-            !ExecStatements(session, {QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")}, error))
+            !ExecStatements(session, {QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")},
+                            error))
             return false;
         bool defined = false;
         if (!definitionsExist(session, &defined, error) ||

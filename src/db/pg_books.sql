@@ -301,12 +301,13 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
         WITH moves AS (DELETE FROM @SCHEMA@.장부대기 WHERE 거래번호 = NEW.거래번호 RETURNING *),
              marked AS (DELETE FROM @SCHEMA@.장부대기거래 WHERE 거래번호 = NEW.거래번호),
              chain AS (
-            INSERT INTO @SCHEMA@.영업전매장누계 AS t (품번, 색상, 사이즈, 판매구분, 사이즈위치, 수량)
-            SELECT s.품번, s.색상, s.사이즈, s.판매구분, MAX(s.사이즈위치),
+            INSERT INTO @SCHEMA@.영업전매장누계 AS t (품번, 색상, 사이즈, 판매구분, 분할, 사이즈위치, 수량)
+            SELECT s.품번, s.색상, s.사이즈, s.판매구분, SUBSTR(s.매장코드, LENGTH(s.매장코드), 1),
+                   MAX(s.사이즈위치),
                    SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
                             WHEN s.누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -s.수량 ELSE 0 END)
               FROM moves s
-             GROUP BY s.품번, s.색상, s.사이즈, s.판매구분
+             GROUP BY s.품번, s.색상, s.사이즈, s.판매구분, SUBSTR(s.매장코드, LENGTH(s.매장코드), 1)
             -- A change of stock; or a product new to the chain, which its running
             -- rows now name, even when it moved nothing (the stock status lists it).
             HAVING SUM(CASE WHEN s.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN s.수량
@@ -315,8 +316,8 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_books_apply() RETURNS trigger
                     AND NOT EXISTS (SELECT 1 FROM @SCHEMA@.영업전매장누계 c
                                      WHERE c.품번 = s.품번 AND c.색상 = s.색상 AND c.사이즈 = s.사이즈
                                        AND c.판매구분 = s.판매구분))
-             ORDER BY s.품번, s.색상, s.사이즈, s.판매구분
-                ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
+             ORDER BY s.품번, s.색상, s.사이즈, s.판매구분, SUBSTR(s.매장코드, LENGTH(s.매장코드), 1)
+                ON CONFLICT (품번, 색상, 사이즈, 판매구분, 분할) DO UPDATE
                SET 수량 = COALESCE(t.수량, 0) + EXCLUDED.수량,
                    사이즈위치 = COALESCE(t.사이즈위치, EXCLUDED.사이즈위치)),
              years AS (

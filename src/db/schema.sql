@@ -550,12 +550,14 @@ CREATE VIEW 영업매장일계수량 AS
 CREATE VIEW 공통고객연락처 AS
     SELECT 고객코드, 성명, 자택전화번호, 이동전화번호, 직장전화번호, 주거래처매장 FROM 공통고객정보;
 
--- The books the server keeps with every document (pos-admin books enable):
+-- The books the database keeps with every document (pos-admin books enable):
 -- one row per key in the store totals, so that every writer adds to the same
 -- row; the chain's running stock per product (quantity only, the signed sum of
 -- every store's 'ZZZZ' rows), so that the other stores' stock is the chain's
--- minus the store's own; each sale line's record and purchase points, tied to
--- the line by 판매전표 and 판매연번 (NULL on rows from anywhere else).
+-- minus the store's own, kept in parts by the last character of the store
+-- code (분할), so that stores selling one product at once seldom meet on one
+-- row; each sale line's record and purchase points, tied to the line by
+-- 판매전표 and 판매연번 (NULL on rows from anywhere else).
 CREATE UNIQUE INDEX ux_store_year_key ON 영업매장년계 (매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분);
 CREATE UNIQUE INDEX ux_store_day_key ON 영업매장일계 (매장코드, 발생일자, 품번, 색상, 사이즈, 누계구분, 판매구분);
 CREATE INDEX ix_store_day_date ON 영업매장일계 (발생일자, 품번);
@@ -564,9 +566,10 @@ CREATE TABLE 영업전매장누계 (
     색상 VARCHAR(10) NOT NULL,
     사이즈 VARCHAR(10) NOT NULL,
     판매구분 VARCHAR(1) NOT NULL,
+    분할 VARCHAR(1) NOT NULL,
     사이즈위치 VARCHAR(2),
     수량 NUMERIC(18, 4),
-    PRIMARY KEY (품번, 색상, 사이즈, 판매구분)
+    PRIMARY KEY (품번, 색상, 사이즈, 판매구분, 분할)
 );
 CREATE UNIQUE INDEX ux_salesrecord_line ON 판매자료 (매장코드, 판매일자, 판매전표, 판매연번);
 CREATE INDEX ix_points_sale ON 고객포인트 (구매매장, 구매일자, 판매전표, 판매연번);

@@ -166,13 +166,13 @@ BEGIN
         ON CONFLICT (매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분) DO UPDATE
        SET 수량 = COALESCE(수량, 0) + excluded.수량, 판매금액 = COALESCE(판매금액, 0) + excluded.판매금액,
            사이즈위치 = COALESCE(사이즈위치, excluded.사이즈위치);
-    INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, 사이즈위치, 수량)
-    SELECT NEW.품번, NEW.색상, NEW.사이즈, NEW.판매구분, NEW.사이즈위치,
+    INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, 분할, 사이즈위치, 수량)
+    SELECT NEW.품번, NEW.색상, NEW.사이즈, NEW.판매구분, SUBSTR(NEW.매장코드, LENGTH(NEW.매장코드), 1), NEW.사이즈위치,
            CASE WHEN NEW.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN NEW.부호 * NEW.수량
                 ELSE -NEW.부호 * NEW.수량 END
      WHERE NEW.누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', '9')
        AND (NEW.수량 <> 0 OR NEW.판매금액 <> 0)
-        ON CONFLICT (품번, 색상, 사이즈, 판매구분) DO UPDATE
+        ON CONFLICT (품번, 색상, 사이즈, 판매구분, 분할) DO UPDATE
        SET 수량 = COALESCE(수량, 0) + excluded.수량, 사이즈위치 = COALESCE(사이즈위치, excluded.사이즈위치);
     DELETE FROM 장부대기 WHERE rowid = NEW.rowid;
 END;

@@ -89,9 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
             "INSERT INTO 영업매장년계 (매장코드, 발생년, 누계구분, 판매구분, 품번, 색상, 사이즈, 수량) "
             "VALUES ('A1001', 'ZZZZ', 'A', '0', 'X', '1', '1', 1)"},
         BooksAttack{"ChangeTheChainsStock", "UPDATE 영업전매장누계 SET 수량 = 0"},
-        BooksAttack{
-            "InsertIntoTheChainsStock",
-            "INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, 수량) VALUES ('X', '1', '1', '0', 1)"},
+        BooksAttack{"InsertIntoTheChainsStock", "INSERT INTO 영업전매장누계 (품번, 색상, 사이즈, 판매구분, "
+                                                "분할, 수량) VALUES ('X', '1', '1', '0', '1', 1)"},
         BooksAttack{"DeleteTheChainsStock", "DELETE FROM 영업전매장누계"},
         BooksAttack{"InsertASalesRecord",
                     "INSERT INTO 판매자료 (매장코드, 판매일자, 판매전표, 고객번호, 판매금액) "
