@@ -399,37 +399,26 @@ $$;
 
 -- @@ triggers
 
-CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업판매
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업판매
-    REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업판매
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-
-CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업수평이동
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업수평이동
-    REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업수평이동
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-
-CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업출고반품
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업출고반품
-    REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업출고반품
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-
-CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON @SCHEMA@.영업재고실사누계
-    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON @SCHEMA@.영업재고실사누계
-    REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
-    FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
-CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON @SCHEMA@.영업재고실사누계
-    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION @SCHEMA@.pos_books_stage();
+-- Each document table: a statement trigger for every kind of change.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY['영업판매', '영업수평이동', '영업출고반품', '영업재고실사누계']
+    LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER pos_books_insert AFTER INSERT ON %I.%I '
+                       'REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION %I.pos_books_stage()',
+                       '@SCHEMA_NAME@', t, '@SCHEMA_NAME@');
+        EXECUTE format('CREATE OR REPLACE TRIGGER pos_books_update AFTER UPDATE ON %I.%I '
+                       'REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows '
+                       'FOR EACH STATEMENT EXECUTE FUNCTION %I.pos_books_stage()',
+                       '@SCHEMA_NAME@', t, '@SCHEMA_NAME@');
+        EXECUTE format('CREATE OR REPLACE TRIGGER pos_books_delete AFTER DELETE ON %I.%I '
+                       'REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION %I.pos_books_stage()',
+                       '@SCHEMA_NAME@', t, '@SCHEMA_NAME@');
+    END LOOP;
+END
+$$;
 
 -- A constraint trigger cannot be replaced: made once.
 DO $$
