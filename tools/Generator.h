@@ -18,8 +18,9 @@ struct GeneratorOptions
 };
 
 // Synthetic data at scale for benchmarks: stores, products, prices,
-// shipments, sales, payments, customers and the totals derived from them.
-// Each table is written in one transaction through one prepared insert.
-// `progress` receives one line per step.
+// shipments, sales, payments, customers and the warehouses' totals, each
+// table in one transaction through multi-row inserts; then the books are
+// enabled, which makes the stores' totals, sales records and purchase points
+// from the documents on the server. `progress` receives one line per step.
 bool GenerateData(pos::db::Session& session, const GeneratorOptions& options,
                   const std::function<void(const QString&)>& progress, QString* error);

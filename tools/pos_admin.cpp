@@ -4,6 +4,7 @@
 #include "AdminCommands.h"
 #include "Generator.h"
 
+#include "db/Books.h"
 #include "db/DemoData.h"
 #include "db/Schema.h"
 #include "db/Session.h"
@@ -27,6 +28,7 @@ int RunUpgradeCommand(AdminContext& ctx);                                       
 int RunSecureCommand(AdminContext& ctx);                                            // AdminSecurity.cpp
 int RunStoreLoginCommand(AdminContext& ctx);                                        // AdminSecurity.cpp
 int RunGuardCommand(AdminContext& ctx);                                             // AdminGuard.cpp
+int RunBooksCommand(AdminContext& ctx);                                             // AdminBooks.cpp
 int RunJournalCommand(const QStringList& args, QTextStream& out, QTextStream& err); // AdminJournal.cpp
 namespace pos::update {                                                             // AdminRelease.cpp
 int RunKeygenCommand(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -68,8 +70,8 @@ bool connectOrSay(Session& session, const DbConfig& db, QTextStream& err)
 namespace {
 
 const char* kUsage =
-    "사용법: pos-admin <init|demo|generate|report|upgrade|secure|store-login> --db URL [옵션]\n"
-    "  init      --db URL [--force]        스키마를 만듭니다\n"
+    "사용법: pos-admin <init|demo|generate|report|upgrade|secure|store-login|guard|books> --db URL [옵션]\n"
+    "  init      --db URL [--force]        스키마를 만듭니다 (장부를 켠 채로)\n"
     "  upgrade   --db URL                  예전 데이터베이스에 없는 테이블, 열, 함수를 더합니다\n"
     "  secure    --db URL                  PostgreSQL: 역할, 권한, 행 단위 보안을 설정합니다\n"
     "  store-login --db URL --store CODE --password-file FILE [--connections N]\n"
@@ -79,7 +81,9 @@ const char* kUsage =
     "  guard     --db URL [--interval S] [--once]\n"
     "                                      PostgreSQL: 오래 실행되는 매장 문장을 취소하고 다른 세션을\n"
     "                                      막는 매장 세션을 끝내는 감시를 계속 실행합니다\n"
-    "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다\n"
+    "  demo      --db URL [--force]        스키마와 시연 자료를 만듭니다 (장부를 켠 채로)\n"
+    "  books     enable --db URL [--from yyyymmdd] | check --db URL [--store CODE] [--from yyyymmdd]\n"
+    "            | disable --db URL        서버가 문서마다 합계, 판매자료, 고객포인트를 씁니다\n"
     "  generate  --db URL [--stores N] [--styles N] [--days N] [--seed N] [--end yyyymmdd] [--force]\n"
     "                                      벤치마크용 대량 자료를 만듭니다\n"
     "  report    ID --db URL --store CODE --date yyyymmdd --out FILE(.csv|.xlsx|.pdf)\n"
@@ -143,9 +147,10 @@ int createSchema(AdminContext& ctx, const std::function<bool(QString*)>& fill)
 
 int cmdInit(AdminContext& ctx)
 {
-    const int rc = createSchema(ctx, {});
+    // A new database keeps its books from its first document on.
+    const int rc = createSchema(ctx, [&](QString* e) { return EnableBooksStatements(ctx.session, {}, {}, e); });
     if (rc == 0)
-        ctx.out << "스키마를 만들었습니다: " << SchemaTables().size() << "개 테이블" << Qt::endl;
+        ctx.out << "스키마를 만들었습니다: " << SchemaTables().size() << "개 테이블 (장부 켜짐)" << Qt::endl;
     return rc;
 }
 
@@ -253,6 +258,7 @@ int main(int argc, char** argv)
         {QStringLiteral("secure"), RunSecureCommand},
         {QStringLiteral("store-login"), RunStoreLoginCommand},
         {QStringLiteral("guard"), RunGuardCommand},
+        {QStringLiteral("books"), RunBooksCommand},
         {QStringLiteral("encrypt-residents"), pos::customers::RunEncryptResidentsCommand},
         {QStringLiteral("access-log"), RunAccessLogCommand},
         {QStringLiteral("purge-residents"), pos::customers::RunPurgeResidentsCommand},
@@ -261,7 +267,7 @@ int main(int argc, char** argv)
     const auto cmd = commands.find(args[0]);
     if (cmd == commands.end()) {
         err << "알 수 없는 명령입니다: " << args[0]
-            << " (init, demo, generate, report, upgrade, secure, store-login, guard)" << Qt::endl;
+            << " (init, demo, generate, report, upgrade, secure, store-login, guard, books)" << Qt::endl;
         return 2;
     }
     const QStringList rest = args.mid(1);

@@ -14,6 +14,12 @@
 // under the number its counter was given, nothing stored that no counter
 // posted. Exit 0 only with nothing lost or doubled.
 //
+// The load runs twice, first without the books (their triggers removed) and
+// then with them (installed again): the slips/s of the two are the price of
+// the server keeping the store totals and the chain's running stock with every
+// slip, which here every counter's slips share (the same three products).
+// POS_CHAIN_BOOKS=off or on runs one of the two.
+//
 // Needs a PostgreSQL server: POS_BENCH_ADMIN_DB (or POS_BENCH_DB) names the
 // owner's login; the database is secured and the stores' logins made with the
 // code pos-admin secure and store-login run. The server needs max_connections
@@ -26,6 +32,7 @@
 #include "app/SessionContext.h"
 #include "journal/SlipPoster.h"
 
+#include "db/Books.h"
 #include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
@@ -38,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -187,42 +195,18 @@ bool ClearDay(Session& owner)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+struct LoadResult
 {
-    QCoreApplication app(argc, argv);
-    BenchDatabase(); // generates the data when the database is empty
-    const DbConfig ownerConfig = BenchAdminDatabase();
-    if (ownerConfig.driver != QLatin1String("QPSQL")) {
-        std::fprintf(stderr, "bench_chain_load needs a PostgreSQL server (POS_BENCH_DB)\n");
-        return 2;
-    }
-    const int seconds = qEnvironmentVariableIsSet("POS_CHAIN_SECONDS")
-                            ? qEnvironmentVariableIntValue("POS_CHAIN_SECONDS")
-                            : 60;
+    double slipsPerSecond = 0;
+    bool ok = false;
+    bool connectFailed = false;
+};
 
-    Session owner;
-    QString error;
-    if (!owner.connect(ownerConfig) || !SecureDatabase(owner, &error)) {
-        std::fprintf(stderr, "%s%s\n", owner.lastError().toUtf8().constData(), error.toUtf8().constData());
-        return 2;
-    }
-    for (int s = 1; s <= kStores; ++s) {
-        bool created = false;
-        if (!CreateStoreLogin(owner, StoreCode(s), QString::fromLatin1(kPassword), &created, &error)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(StoreCode(s)), error.toUtf8().constData());
-            return 2;
-        }
-    }
-    if (!ClearDay(owner))
-        return 2;
-    auto storeConfig = [&](const QString& store) {
-        DbConfig c = ownerConfig;
-        c.user = StoreLoginName(store);
-        c.password = QString::fromLatin1(kPassword);
-        return c;
-    };
+// The floor (one counter alone), then the hundred counters, then every slip
+// read back; the day's slips are removed again.
+LoadResult RunLoad(Session& owner, const std::function<DbConfig(const QString&)>& storeConfig, int seconds)
+{
+    LoadResult result;
 
     // The floor: one counter alone.
     CounterResult alone;
@@ -232,13 +216,16 @@ int main(int argc, char** argv)
         RunCounter(storeConfig(StoreCode(1)), StoreCode(1), go, stop, kFloorSeconds, &alone);
         if (!alone.connected) {
             std::fprintf(stderr, "%s\n", alone.error.toUtf8().constData());
-            return 2;
+            result.connectFailed = true;
+            return result;
         }
     }
     const size_t aloneSlips = alone.nanos.size();
     const qint64 aloneMedian = Percentile(alone.nanos, 0.5);
-    if (!ClearDay(owner))
-        return 2;
+    if (!ClearDay(owner)) {
+        result.connectFailed = true;
+        return result;
+    }
 
     const int counters = kStores * kCountersPerStore;
     std::vector<CounterResult> results(counters);
@@ -289,7 +276,8 @@ int main(int argc, char** argv)
     rows.bindText(QStringLiteral("d"), QString::fromLatin1(kFirstDayText));
     if (!rows.open()) {
         std::fprintf(stderr, "%s\n", rows.lastError().toUtf8().constData());
-        return 2;
+        result.connectFailed = true;
+        return result;
     }
     QHash<QString, QStringList> linesByKey; // key -> "store date number line" of every stored line
     for (bool more = rows.first(); more; more = rows.next())
@@ -315,7 +303,6 @@ int main(int argc, char** argv)
             ++strangers;
     ClearDay(owner);
 
-    std::printf("database: %s\n", ownerConfig.displayUrl().toUtf8().constData());
     std::printf("%d counters (%d stores x %d, each its store's own login), %d lines a slip, %.1f s\n",
                 counters, kStores, kCountersPerStore, kLinesPerSlip, elapsed);
     std::printf("one counter alone (floor): %zu slips in %d s, median %.2f ms\n", aloneSlips, kFloorSeconds,
@@ -330,7 +317,79 @@ int main(int argc, char** argv)
                 failures, unconnected);
     std::printf("read back: %lld slips stored, %d lost, %d doubled, %d stored without a counter's posting\n",
                 static_cast<long long>(linesByKey.size()), lost, doubled, strangers);
-    const bool ok = unconnected == 0 && lost == 0 && doubled == 0 && strangers == 0 && !posted.isEmpty();
-    std::printf("%s\n", ok ? "OK" : "FAILED");
-    return ok ? 0 : 1;
+    result.ok = unconnected == 0 && lost == 0 && doubled == 0 && strangers == 0 && !posted.isEmpty();
+    result.slipsPerSecond = static_cast<double>(posted.size()) / elapsed;
+    std::printf("%s\n", result.ok ? "OK" : "FAILED");
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    BenchDatabase(); // generates the data when the database is empty
+    const DbConfig ownerConfig = BenchAdminDatabase();
+    if (ownerConfig.driver != QLatin1String("QPSQL")) {
+        std::fprintf(stderr, "bench_chain_load needs a PostgreSQL server (POS_BENCH_DB)\n");
+        return 2;
+    }
+    const int seconds = qEnvironmentVariableIsSet("POS_CHAIN_SECONDS")
+                            ? qEnvironmentVariableIntValue("POS_CHAIN_SECONDS")
+                            : 60;
+
+    Session owner;
+    QString error;
+    if (!owner.connect(ownerConfig) || !SecureDatabase(owner, &error)) {
+        std::fprintf(stderr, "%s%s\n", owner.lastError().toUtf8().constData(), error.toUtf8().constData());
+        return 2;
+    }
+    for (int s = 1; s <= kStores; ++s) {
+        bool created = false;
+        if (!CreateStoreLogin(owner, StoreCode(s), QString::fromLatin1(kPassword), &created, &error)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(StoreCode(s)), error.toUtf8().constData());
+            return 2;
+        }
+    }
+    if (!ClearDay(owner))
+        return 2;
+    auto storeConfig = [&](const QString& store) {
+        DbConfig c = ownerConfig;
+        c.user = StoreLoginName(store);
+        c.password = QString::fromLatin1(kPassword);
+        return c;
+    };
+    std::printf("database: %s\n", ownerConfig.displayUrl().toUtf8().constData());
+
+    // The load without the books, then with them (POS_CHAIN_BOOKS: off, on or
+    // both, the default): the same counters, slips and seconds each time.
+    const QString which = qEnvironmentVariableIsSet("POS_CHAIN_BOOKS")
+                              ? qEnvironmentVariable("POS_CHAIN_BOOKS")
+                              : QStringLiteral("both");
+    QList<bool> phases;
+    if (which != QLatin1String("on"))
+        phases << false;
+    if (which != QLatin1String("off"))
+        phases << true;
+    bool allOk = true;
+    double rate[2] = {0, 0};
+    for (const bool books : std::as_const(phases)) {
+        // Off: the triggers gone. On: installed again and the days of this
+        // load (none left after the clean-up) rebuilt.
+        if (!(books ? EnableBooks(owner, QString::fromLatin1(kFirstDayText), {}, &error)
+                    : DisableBooks(owner, &error))) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 2;
+        }
+        std::printf("== books %s ==\n", books ? "on" : "off");
+        const LoadResult r = RunLoad(owner, storeConfig, seconds);
+        rate[books ? 1 : 0] = r.slipsPerSecond;
+        allOk = allOk && r.ok;
+        if (r.connectFailed)
+            return 2;
+    }
+    if (phases.size() == 2 && rate[0] > 0)
+        std::printf("slips/s with the books over without: %.3f\n", rate[1] / rate[0]);
+    std::printf("%s\n", allOk ? "OK" : "FAILED");
+    return allOk ? 0 : 1;
 }

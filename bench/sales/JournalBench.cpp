@@ -13,6 +13,7 @@
 #include "sales/JournalPosting.h"
 #include "sales/SalesData.h"
 
+#include "db/Books.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 #include "db/StatementTrace.h"
@@ -160,6 +161,103 @@ void BM_F10_JournalAgainstDirect_Paired(benchmark::State& state)
     clearRows(w, directDate);
     clearRows(w, journalDate);
     report(state, floorNs, journalNs, "direct_us", "journal_us");
+}
+
+// The clerk's F10 of a 20-line slip as the program posts it (taken into the
+// journal, posted, marked posted, next number read) with the server keeping
+// the books against the same without them, slip by slip: the second is
+// posted on a connection of its own on which the books' triggers do not
+// fire (session_replication_role = replica, set once: changing it empties
+// the server's plan caches, which would be measured with it), as the owner,
+// a superuser, may set it. PostgreSQL with the books on only.
+void BM_F10_WithBooksAgainstWithout_Paired(benchmark::State& state)
+{
+    World& w = *g_world;
+    Session without;
+    QSqlQuery role(w.session.database());
+    if (w.session.dialect().kind() != Dialect::Kind::PostgreSQL || w.admin ||
+        !role.exec(QStringLiteral("SHOW is_superuser")) || !role.next() ||
+        role.value(0).toString() != QLatin1String("on") || !BooksEnabled(w.session) ||
+        !without.connect(BenchDatabase()) ||
+        !QSqlQuery(without.database()).exec(QStringLiteral("SET session_replication_role = replica"))) {
+        state.SkipWithError("needs PostgreSQL with the books on, as the owner (a superuser)");
+        return;
+    }
+    const SaleSlip slip = slipOf(w, 20);
+    // One F10 on a session: the posting, its journal and the day's numbers.
+    struct Counter
+    {
+        Counter(World& w, Session& s, const QString& date, const QString& file)
+            : session(s), date(date), ctx(contextFor(w, date)), server(s, ctx, w.messages), online(&journal)
+        {
+            QString error;
+            opened = journal.open(w.dir.filePath(file), &error);
+            online.setStore(w.store);
+            online.setOnline(true);
+            posting = std::make_unique<JournalPosting>(server, s, ctx, w.messages, &journal, &online);
+            bool ok = false;
+            number = pos::sales::NextSlipNumber(s, w.store, date, &ok);
+            posting->setServerNext(number);
+        }
+        bool f10(const SaleSlip& slip)
+        {
+            bool ok = false;
+            const bool posted = posting->post(slip, QString(), &number) == JournalPosting::Result::Posted;
+            number = pos::sales::NextSlipNumber(session, ctx.StoreCode, date, &ok);
+            posting->setServerNext(number);
+            return posted;
+        }
+        Session& session;
+        QString date;
+        SessionContext ctx;
+        SalePosting server;
+        SaleJournal journal;
+        JournalState online;
+        std::unique_ptr<JournalPosting> posting;
+        QString number;
+        bool opened = false;
+    };
+    const QString withDate = QStringLiteral("20991226");
+    const QString withoutDate = QStringLiteral("20991227");
+    Counter with(w, w.session, withDate, QStringLiteral("with-books.db"));
+    Counter plain(w, without, withoutDate, QStringLiteral("without-books.db"));
+    if (!with.opened || !plain.opened) {
+        state.SkipWithError("the journal did not open");
+        return;
+    }
+    qint64 withoutNs = 0;
+    qint64 withNs = 0;
+    int n = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        if (++n % 9000 == 0) {
+            state.PauseTiming();
+            for (Counter* c : {&with, &plain}) {
+                clearRows(w, c->date);
+                c->number = QStringLiteral("0001");
+                c->posting->setServerNext(c->number);
+            }
+            state.ResumeTiming();
+        }
+        t.start();
+        const bool withOk = with.f10(slip);
+        withNs += t.nsecsElapsed();
+        t.start();
+        const bool withoutOk = plain.f10(slip);
+        withoutNs += t.nsecsElapsed();
+        if (!withOk || !withoutOk) {
+            state.SkipWithError("a posting failed");
+            break;
+        }
+    }
+    // The slips posted without the books leave with the others, and the
+    // books of those days are rebuilt from what is left (nothing).
+    clearRows(w, withDate);
+    clearRows(w, withoutDate);
+    QString error;
+    if (!EnableBooks(w.session, withDate, {}, &error))
+        state.SkipWithError(error.toUtf8().constData());
+    report(state, withoutNs, withNs, "without_us", "with_us");
 }
 
 // The bare work of taking a slip: one SQLite transaction (WAL,
@@ -357,6 +455,7 @@ void BM_Drain1000_AgainstDirect_Paired(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_F10_JournalAgainstDirect_Paired)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_F10_WithBooksAgainstWithout_Paired)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_OfflineF10_AgainstBareSqlite_Paired)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_Drain1000_AgainstDirect_Paired)->Unit(benchmark::kMillisecond)->Iterations(4);
 

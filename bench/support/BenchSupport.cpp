@@ -59,7 +59,8 @@ DbConfig BenchDatabase()
             generate(cfg);
         return cfg;
     }
-    const QString path = QStringLiteral("/tmp/pos-bench-50-1000-365.db");
+    // Generated with the books (the stores' totals made by the database).
+    const QString path = QStringLiteral("/tmp/pos-bench-books-50-1000-365.db");
     cfg.driver = QStringLiteral("QSQLITE");
     cfg.name = path;
     if (QFile::exists(path + QStringLiteral(".ready"))) {

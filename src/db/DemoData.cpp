@@ -1,6 +1,7 @@
 #include "db/DemoData.h"
 
 #include "db/AmountRules.h"
+#include "db/Books.h"
 #include "db/Session.h"
 #include "db/StockTotals.h"
 #include "db/TableInserter.h"
@@ -159,8 +160,12 @@ bool Demo::run(QString* e)
         {"BT", "05", "088", "34"},  {"FR", "01", "FRE", "FREE"}, {"ZZ", "01", "S", "S"},
         {"ZZ", "02", "M", "M"},     {"ZZ", "03", "L", "L"},      {"ZZ", "04", "XL", "XL"},
     };
+    // The documents first, then the books made from them (and kept from
+    // then on by the database): the stores' totals, sales records and
+    // purchase points. The warehouses' totals are head office's.
     return stores(e) && codes(e) && products(e) && prices(e) && customers(e) && notices(e) && shipments(e) &&
-           returnsAndTransfers(e) && sales(e) && peersAndMessages(e) && m_totals.write(m_s, e);
+           returnsAndTransfers(e) && sales(e) && peersAndMessages(e) && m_totals.write(m_s, e) &&
+           EnableBooksStatements(m_s, QString(), {}, e);
 }
 
 bool Demo::stores(QString* e)
@@ -191,6 +196,10 @@ bool Demo::stores(QString* e)
     TableInserter limit(m_s, QStringLiteral("등록제한"), {"기간"});
     if (!limit.insert({7}))
         return fail(limit, e);
+    // Purchases earn one point per hundred won.
+    TableInserter office(m_s, QStringLiteral("본사설정"), {"구분", "설정값", "설명"});
+    if (!office.insert({"포인트율", "1", "구매 금액에 대한 적립 포인트 (%)"}))
+        return fail(office, e);
     return true;
 }
 
@@ -503,16 +512,12 @@ bool Demo::shipments(QString* e)
                               slip.repurchase, l.style, l.colour, pos, l.size, qty, p.firstPrice, p.storeRate,
                               sup.unitSupplyPrice, sup.unitSupplyPrice * qty}))
                 return fail(ship, e);
-            QString storeClass, whClass;
-            if (slip.repurchase == QLatin1String("0")) {
-                storeClass = slip.work == QLatin1String("0") ? "A" : "K";
+            // The store's side is the books'; the warehouse's is head office's.
+            QString whClass;
+            if (slip.repurchase == QLatin1String("0"))
                 whClass = slip.work == QLatin1String("0") ? "5" : "2";
-            } else {
-                storeClass = slip.work == QLatin1String("0") ? "B" : "L";
+            else
                 whClass = slip.work == QLatin1String("0") ? "6" : "3";
-            }
-            m_totals.addStore(slip.store, day(slip.day), storeClass, "0", l.style, l.colour, l.size, pos, qty,
-                              qty * p.firstPrice, sup.unitSupplyPrice * qty);
             m_totals.addWarehouse("C0001", day(slip.day), whClass, "0", l.style, l.colour, l.size, pos, qty);
         }
     }
@@ -522,7 +527,6 @@ bool Demo::shipments(QString* e)
         {"실사일자", "거래처구분", "거래처코드", "품번", "색상", "사이즈위치", "조정수량", "확정여부"});
     if (!adjust.insert({day(-6), "M", "A1001", "MK241301", "20", "03", F(1), "1"}))
         return fail(adjust, e);
-    m_totals.addStore("A1001", day(-6), "9", "0", "MK241301", "20", "100", "03", F(1), F(159000));
     return true;
 }
 
@@ -614,10 +618,6 @@ bool Demo::returnsAndTransfers(QString* e)
                           "C0001",
                           t.from}))
             return fail(move, e);
-        m_totals.addStore(t.from, day(t.day), "N", po.kind, t.style, t.colour, t.size, pos, qty,
-                          qty * po.currentPrice);
-        m_totals.addStore(t.to, day(t.day), "D", pi.kind, t.style, t.colour, t.size, pos, qty,
-                          qty * pi.currentPrice);
     }
     return true;
 }
@@ -636,9 +636,6 @@ bool Demo::sales(QString* e)
                        {"입력일"});
     TableInserter pay(m_s, QStringLiteral("판매결재"),
                       {"매장코드", "판매일자", "판매전표", "결재구분", "결재금액"});
-    TableInserter record(
-        m_s, QStringLiteral("판매자료"),
-        {"매장코드", "판매일자", "판매전표", "고객번호", "품번", "색상", "사이즈", "판매수량", "판매금액"});
     struct L
     {
         QString style, colour, size;
@@ -721,13 +718,7 @@ bool Demo::sales(QString* e)
                               day(slip.day),
                               slip.store}))
                 return fail(sale, e);
-            m_totals.addStore(slip.store, day(slip.day), l.refund ? "E" : "O", p.kind, bookedStyle,
-                              bookedColour, l.size, pos, qty, amount, f.supplyAmount, f.vat);
             slipTotal += l.refund ? -amount : amount;
-            if (!slip.customer.isEmpty() &&
-                !record.insert({slip.store, day(slip.day), slip.number, slip.customer, bookedStyle,
-                                bookedColour, l.size, l.refund ? -qty : qty, l.refund ? -amount : amount}))
-                return fail(record, e);
         }
         if (!pay.insert({slip.store, day(slip.day), slip.number, slip.payKind, slipTotal}))
             return fail(pay, e);

@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include "db/Books.h"
 #include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
@@ -15,6 +16,7 @@ QStringList SplitSqlStatements(const QString& text)
     QStringList out;
     QString current;
     bool inBody = false;
+    bool inTrigger = false; // a SQLite trigger's BEGIN ... END; body
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
         if (!inBody && (t.isEmpty() || t.startsWith(QLatin1String("--"))))
@@ -22,6 +24,12 @@ QStringList SplitSqlStatements(const QString& text)
         current += line + QLatin1Char('\n');
         if (line.count(QLatin1String("$$")) % 2 == 1)
             inBody = !inBody;
+        if (t == QLatin1String("BEGIN") && current.startsWith(QLatin1String("CREATE TRIGGER")))
+            inTrigger = true;
+        else if (inTrigger && t == QLatin1String("END;"))
+            inTrigger = false;
+        else if (inTrigger)
+            continue;
         if (!inBody && t.endsWith(QLatin1Char(';'))) {
             current = current.trimmed();
             current.chop(1);
@@ -67,6 +75,9 @@ bool ApplySchemaStatements(Session& session, bool replace, QString* error)
         // The server's own views first, with what depends on them (the
         // policies of tables about to be dropped).
         if (!DropServerViews(session, error))
+            return false;
+        // The books' views, functions and triggers depend on the tables.
+        if (!DropBooksObjects(session, error))
             return false;
         static const QRegularExpression view(QStringLiteral("^CREATE VIEW (\\S+)"));
         for (const QString& st : SchemaStatements()) {

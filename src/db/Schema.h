@@ -10,7 +10,8 @@ class Session;
 extern const char* const kSchemaSql;
 
 // Splits SQL text into statements: a statement ends with a line that ends in
-// a semicolon outside a $$ body; comment lines are dropped.
+// a semicolon outside a $$ body, a trigger whose body is a line "BEGIN" with
+// the line "END;"; comment lines are dropped.
 QStringList SplitSqlStatements(const QString& text);
 // The statements of schema.sql, one per entry.
 QStringList SchemaStatements();

@@ -1,5 +1,6 @@
 #include "db/Security.h"
 
+#include "db/Books.h"
 #include "db/Schema.h"
 #include "db/Session.h"
 #include "db/Statement.h"
@@ -192,6 +193,9 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
             return false;
         changes->append(table + QLatin1Char('.') + column);
     }
+    // The totals' unique keys need rows written twice by older writers merged first.
+    if (!MergeDuplicateTotals(session, changes, error))
+        return false;
     for (const QString& st : std::as_const(later))
         if (!exec(st))
             return false;
@@ -213,7 +217,7 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
         if (!ApplyServerFunctions(session, error))
             return false;
     }
-    return true;
+    return RefreshBooks(session, error);
 }
 
 QByteArray hmac(const QByteArray& key, const QByteArray& message)
@@ -241,6 +245,10 @@ const QList<UpgradeColumn>& UpgradeColumns()
         {"영업판매", "사용금액", "NUMERIC(12, 0) DEFAULT 0"},
         {"영업판매", "포인트적용코드", "VARCHAR(8)"},
         {"영업판매", "전표키", "VARCHAR(36)"},
+        // A sale line's record and points name the line they come from.
+        {"판매자료", "판매연번", "VARCHAR(4)"},
+        {"고객포인트", "판매전표", "VARCHAR(4)"},
+        {"고객포인트", "판매연번", "VARCHAR(4)"},
     };
     return columns;
 }
@@ -295,11 +303,13 @@ bool SecureDatabase(Session& session, QString* error)
     auto secure = [&](QString* e) {
         QStringList changes;
         QString schema;
+        // The books' functions last: handed to pos_owner and kept from the
+        // stores, who execute only the functions granted them by name.
         return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
                currentSchema(session, &schema, e) &&
                execAll(session, pgStatements(kPgSecureSql, schema), e) &&
                // Customers' personal data: the access log and the consents.
-               execAll(session, pgStatements(kPgPrivacySql, schema), e);
+               execAll(session, pgStatements(kPgPrivacySql, schema), e) && RefreshBooks(session, e);
     };
     if (session.runInTransaction(secure, error))
         return true;
@@ -482,6 +492,22 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
     }
     *created = done && !exists;
     return done;
+}
+
+// For the books (Books.cpp), which make their objects the same way.
+bool ServerSchema(Session& session, QString* schema, QString* error)
+{
+    return currentSchema(session, schema, error);
+}
+
+bool RelationExists(Session& session, const QString& name, bool* exists, QString* error)
+{
+    return relationExists(session, name, exists, error);
+}
+
+bool ExecStatements(Session& session, const QStringList& statements, QString* error)
+{
+    return execAll(session, statements, error);
 }
 
 } // namespace pos::db

@@ -84,4 +84,13 @@ bool LockStore(Session& session, const QString& scope, const QString& store, QSt
 // The SCRAM-SHA-256 verifier PostgreSQL stores for a password (with a random salt).
 QString ScramVerifier(const QString& password);
 
+// The schema the session makes its objects in, checked to be a plain name
+// (it is written into function definitions and grants). PostgreSQL only.
+bool ServerSchema(Session& session, QString* schema, QString* error);
+// Whether a table, view or index of that name is in the session's schema.
+bool RelationExists(Session& session, const QString& name, bool* exists, QString* error);
+// Runs statements without parameters one after the other; false with the
+// database's text at the first it refuses.
+bool ExecStatements(Session& session, const QStringList& statements, QString* error);
+
 } // namespace pos::db

@@ -156,6 +156,9 @@ bool Session::open()
         // Korean text in and out, whatever the server's default.
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        // The client's statements are short: JIT compilation (a second and
+        // more on a large plan) would cost more than it saves.
+        q.exec(QStringLiteral("SET jit = off"));
     }
     return true;
 }

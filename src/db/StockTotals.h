@@ -9,20 +9,18 @@ namespace pos::db {
 
 class Session;
 
-// Collects stock movements and writes them as head office keeps them: day
-// rows, year rows and the running 'ZZZZ' rows of the store and warehouse
-// totals tables. Used by the demo and the synthetic data so that the totals
-// always agree with the documents they come from.
+// Collects the movements of head office's warehouses and writes them as head
+// office keeps them: day rows, year rows and the running 'ZZZZ' rows of the
+// warehouse totals. Used by the demo and the synthetic data; the stores'
+// totals are the books' (Books.h), which move with the documents.
 class StockTotals
 {
 public:
-    // A movement of a store (`매장코드`) or a warehouse (`거래처코드` of kind 'C').
-    void addStore(const QString& store, const QString& date, const QString& cls, const QString& saleKind,
-                  const QString& style, const QString& colour, const QString& size, const QString& sizePos,
-                  Fixed4 quantity, Fixed4 amount, Fixed4 supply = {}, Fixed4 vat = {});
+    // A movement of a warehouse (`거래처코드` of kind 'C').
     void addWarehouse(const QString& warehouse, const QString& date, const QString& cls,
                       const QString& saleKind, const QString& style, const QString& colour,
                       const QString& size, const QString& sizePos, Fixed4 quantity);
+    // Writes the rows in bulk (multi-row inserts), in the caller's transaction.
     bool write(Session& session, QString* error) const;
     qint64 rowCount() const;
 
@@ -32,13 +30,7 @@ private:
         QString holder, period, cls, saleKind, style, colour, size, sizePos;
         bool operator<(const Key& o) const;
     };
-    struct Sums
-    {
-        Fixed4 quantity, amount, supply, vat;
-    };
-    void add(QMap<Key, Sums>& day, const Key& k, const Sums& s);
-    QMap<Key, Sums> m_storeDays;
-    QMap<Key, Sums> m_warehouseDays;
+    QMap<Key, Fixed4> m_days;
 };
 
 } // namespace pos::db

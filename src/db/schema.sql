@@ -177,7 +177,9 @@ CREATE TABLE 고객포인트 (
     포인트1 NUMERIC(18, 4),
     구매매장 VARCHAR(10),
     구매수량 NUMERIC(18, 4),
-    구매금액 NUMERIC(18, 4)
+    구매금액 NUMERIC(18, 4),
+    판매전표 VARCHAR(4),
+    판매연번 VARCHAR(4)
 );
 CREATE INDEX ix_points_customer ON 고객포인트 (고객번호, 구매일자);
 
@@ -435,7 +437,8 @@ CREATE TABLE 판매자료 (
     색상 VARCHAR(10),
     사이즈 VARCHAR(10),
     판매수량 NUMERIC(18, 4),
-    판매금액 NUMERIC(18, 4)
+    판매금액 NUMERIC(18, 4),
+    판매연번 VARCHAR(4)
 );
 CREATE INDEX ix_salesrecord_customer ON 판매자료 (고객번호, 판매일자);
 
@@ -451,7 +454,6 @@ CREATE TABLE 영업매장년계 (
     수량 NUMERIC(18, 4),
     판매금액 NUMERIC(18, 4)
 );
-CREATE INDEX ix_store_year ON 영업매장년계 (매장코드, 발생년, 품번);
 
 CREATE TABLE 영업매장일계 (
     매장코드 VARCHAR(10) NOT NULL,
@@ -467,7 +469,6 @@ CREATE TABLE 영업매장일계 (
     공급금액 NUMERIC(18, 4),
     부가세금액 NUMERIC(18, 4)
 );
-CREATE INDEX ix_store_day ON 영업매장일계 (매장코드, 발생일자, 품번);
 
 CREATE TABLE 영업창고년계 (
     거래처구분 VARCHAR(1) NOT NULL,
@@ -565,3 +566,27 @@ CREATE VIEW 영업매장일계수량 AS
     SELECT 매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈, 사이즈위치, 수량 FROM 영업매장일계;
 CREATE VIEW 공통고객연락처 AS
     SELECT 고객코드, 성명, 자택전화번호, 이동전화번호, 직장전화번호, 주거래처매장 FROM 공통고객정보;
+
+-- The books the database keeps with every document (pos-admin books enable):
+-- one row per key in the store totals, so that every writer adds to the same
+-- row; the chain's running stock per product (quantity only, the signed sum of
+-- every store's 'ZZZZ' rows), so that the other stores' stock is the chain's
+-- minus the store's own, kept in parts by the last character of the store
+-- code (분할), so that stores selling one product at once seldom meet on one
+-- row; each sale line's record and purchase points, tied to the line by
+-- 판매전표 and 판매연번 (NULL on rows from anywhere else).
+CREATE UNIQUE INDEX ux_store_year_key ON 영업매장년계 (매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분);
+CREATE UNIQUE INDEX ux_store_day_key ON 영업매장일계 (매장코드, 발생일자, 품번, 색상, 사이즈, 누계구분, 판매구분);
+CREATE INDEX ix_store_day_date ON 영업매장일계 (발생일자, 품번);
+CREATE TABLE 영업전매장누계 (
+    품번 VARCHAR(20) NOT NULL,
+    색상 VARCHAR(10) NOT NULL,
+    사이즈 VARCHAR(10) NOT NULL,
+    판매구분 VARCHAR(1) NOT NULL,
+    분할 VARCHAR(1) NOT NULL,
+    사이즈위치 VARCHAR(2),
+    수량 NUMERIC(18, 4),
+    PRIMARY KEY (품번, 색상, 사이즈, 판매구분, 분할)
+);
+CREATE UNIQUE INDEX ux_salesrecord_line ON 판매자료 (매장코드, 판매일자, 판매전표, 판매연번);
+CREATE INDEX ix_points_sale ON 고객포인트 (구매매장, 구매일자, 판매전표, 판매연번);

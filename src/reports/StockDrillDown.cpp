@@ -26,21 +26,26 @@ QString variant(const QString& prefix, bool sizePosition)
         .arg(prefix, sizePosition ? QStringLiteral("= :p_사이즈위치") : QStringLiteral("> ' '"));
 }
 
-// Transfers of the store in (`in`) or out, each joined to the other store's short name.
+// Transfers of the store in (`in`) or out, each joined to the other store's
+// short name. Goods sent leave the sender's stock on the transfer date; they
+// reach the receiver's once received, on the day they were (as the books
+// count them: the stock status and this history agree).
 QString transfers(bool in, bool sizePosition, const QString& figures, const QString& groupExtra)
 {
     const QString own = in ? QStringLiteral("반입매장코드") : QStringLiteral("반출매장코드");
     const QString other = in ? QStringLiteral("반출매장코드") : QStringLiteral("반입매장코드");
-    return QStringLiteral("SELECT t.발생일자 AS 일자, t.%1 AS 매장, p.거래처약명 AS 매장명, %2\n"
+    const QString date = in ? QStringLiteral("COALESCE(NULLIF(TRIM(t.반입일자), ''), t.발생일자)")
+                            : QStringLiteral("t.발생일자");
+    return QStringLiteral("SELECT %7 AS 일자, t.%1 AS 매장, p.거래처약명 AS 매장명, %2\n"
                           "  FROM 영업수평이동 t\n"
                           "  JOIN 공통거래처마스터 p ON p.거래처코드 = t.%1 AND p.거래처구분 = 'M'\n"
-                          " WHERE t.%3 = :p_매장코드 AND t.%1 > ' '\n"
+                          " WHERE t.%3 = :p_매장코드 AND t.%1 > ' '%8\n"
                           "   AND %4\n"
                           "   AND %5\n"
                           "   AND t.반출번호 > ' ' AND t.반출연번 > ' '\n"
-                          " GROUP BY t.발생일자, t.%1, p.거래처약명%6")
-        .arg(other, figures, own, variant(QStringLiteral("t."), sizePosition),
-             period(QStringLiteral("t.발생일자")), groupExtra);
+                          " GROUP BY %7, t.%1, p.거래처약명%6")
+        .arg(other, figures, own, variant(QStringLiteral("t."), sizePosition), period(date), groupExtra, date,
+             in ? QStringLiteral(" AND t.인수증구분 = '1'") : QString());
 }
 
 QString signedQuantity()

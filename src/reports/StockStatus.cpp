@@ -4,6 +4,7 @@
 
 #include "app/SessionContext.h"
 
+#include "db/Books.h"
 #include "db/Fixed4.h"
 #include "db/Statement.h"
 #include "db/StatementTrace.h"
@@ -29,18 +30,36 @@ struct StockPart
 {
     const char* table;
     const char* where;
-    bool negate;   // a day table: movements after the reference date are taken back out
-    int figureSet; // 0 the store, 1 the other stores, 2 head office
+    bool negate; // a day table: movements after the reference date are taken back out
+    enum Figures
+    {
+        Store,       // the store's four movement sums
+        OtherStores, // the other stores' four movement sums
+        HeadOffice,  // head office's stock
+        Chain,       // the chain's running stock, as the other stores' arrivals
+        OwnStock     // the store's running stock, taken out of the chain's
+    } figures;
 };
 
-const StockPart kParts[] = {
-    {"영업매장년계", "발생년 = 'ZZZZ' AND 매장코드 = :p_매장코드", false, 0},
-    {"영업매장일계", "발생일자 > :p_기준일자 AND 매장코드 = :p_매장코드", true, 0},
-    // Other stores' quantities come through the views without their amounts.
-    {"영업매장년계수량", "발생년 = 'ZZZZ' AND 매장코드 <> :p_매장코드", false, 1},
-    {"영업매장일계수량", "발생일자 > :p_기준일자 AND 매장코드 <> :p_매장코드", true, 1},
-    {"영업창고년계", "발생년 = 'ZZZZ' AND 거래처구분 = 'C'", false, 2},
-    {"영업창고일계", "발생일자 > :p_기준일자 AND 거래처구분 = 'C'", true, 2},
+const StockPart kOwnParts[] = {
+    {"영업매장년계", "발생년 = 'ZZZZ' AND 매장코드 = :p_매장코드", false, StockPart::Store},
+    {"영업매장일계", "발생일자 > :p_기준일자 AND 매장코드 = :p_매장코드", true, StockPart::Store},
+};
+// Other stores' quantities come through the views without their amounts:
+// their running rows, aggregated over the whole chain...
+const StockPart kOtherStoresParts[] = {
+    {"영업매장년계수량", "발생년 = 'ZZZZ' AND 매장코드 <> :p_매장코드", false, StockPart::OtherStores},
+};
+// ... or, where the books keep the chain's running stock, that minus the
+// store's own: what the store's rows cost, however many stores the chain has.
+const StockPart kChainParts[] = {
+    {"영업전매장누계", "1 = 1", false, StockPart::Chain},
+    {"영업매장년계", "발생년 = 'ZZZZ' AND 매장코드 = :p_매장코드", true, StockPart::OwnStock},
+};
+const StockPart kOtherParts[] = {
+    {"영업매장일계수량", "발생일자 > :p_기준일자 AND 매장코드 <> :p_매장코드", true, StockPart::OtherStores},
+    {"영업창고년계", "발생년 = 'ZZZZ' AND 거래처구분 = 'C'", false, StockPart::HeadOffice},
+    {"영업창고일계", "발생일자 > :p_기준일자 AND 거래처구분 = 'C'", true, StockPart::HeadOffice},
 };
 
 QString sum(const QString& caseExpr, bool negate)
@@ -84,7 +103,7 @@ StockRowKeys CutStockRowKey(const QString& text, const BarcodeLayout& layout, bo
     return keys;
 }
 
-QString StockStatusReport::stockSql(bool reordersMerged, bool inStockOnly)
+QString StockStatusReport::stockSql(bool reordersMerged, bool inStockOnly, bool chainTotal)
 {
     const QString style = reordersMerged ? QStringLiteral("SUBSTR(품번, 1, %1)").arg(kMergedStyleLength)
                                          : QStringLiteral("품번");
@@ -93,34 +112,58 @@ QString StockStatusReport::stockSql(bool reordersMerged, bool inStockOnly)
     const QString sales = QStringLiteral("CASE 누계구분 WHEN 'O' THEN 수량 WHEN 'E' THEN -수량 ELSE 0 END");
     const QString adjustments = QStringLiteral("CASE WHEN 누계구분 IN ('9', 'L', 'M', 'P', 'Q') THEN 수량 "
                                                "WHEN 누계구분 IN ('B', 'C', 'F', 'G') THEN -수량 ELSE 0 END");
+    const QString stock =
+        QStringLiteral("CASE WHEN 누계구분 IN ('A', 'B', 'C', 'D', 'E', 'F', 'G') THEN 수량 "
+                       "WHEN 누계구분 IN ('K', 'L', 'M', 'N', 'O', 'P', 'Q', '9') THEN -수량 "
+                       "ELSE 0 END");
     const QString headOffice =
         QStringLiteral("CASE WHEN 누계구분 IN ('B', 'C', 'D', 'E', '1', '2', '3') THEN 수량 "
                        "WHEN 누계구분 IN ('K', 'L', 'M', 'N', '9', '5', '6', '7') THEN -수량 ELSE 0 END");
+    QList<StockPart> chosen(std::begin(kOwnParts), std::end(kOwnParts));
+    if (chainTotal)
+        chosen.append(QList<StockPart>(std::begin(kChainParts), std::end(kChainParts)));
+    else
+        chosen.append(QList<StockPart>(std::begin(kOtherStoresParts), std::end(kOtherStoresParts)));
+    chosen.append(QList<StockPart>(std::begin(kOtherParts), std::end(kOtherParts)));
     QStringList parts;
-    for (const StockPart& part : kParts) {
+    for (const StockPart& part : std::as_const(chosen)) {
         QStringList figures(9, QStringLiteral("0"));
-        if (part.figureSet == 2) {
-            figures[8] = sum(headOffice, part.negate);
-        } else {
-            const int at = part.figureSet * 4;
+        switch (part.figures) {
+        case StockPart::Store:
+        case StockPart::OtherStores: {
+            const int at = part.figures == StockPart::Store ? 0 : 4;
             figures[at] = sum(arrivals, part.negate);
             figures[at + 1] = sum(returns, part.negate);
             figures[at + 2] = sum(sales, part.negate);
             figures[at + 3] = sum(adjustments, part.negate);
+            break;
         }
+        case StockPart::HeadOffice:
+            figures[8] = sum(headOffice, part.negate);
+            break;
+        case StockPart::Chain:
+            figures[4] = sum(QStringLiteral("수량"), part.negate);
+            break;
+        case StockPart::OwnStock:
+            figures[4] = sum(stock, part.negate);
+            break;
+        }
+        // The chain's running stock has no movement classes.
+        const QString classes =
+            part.figures == StockPart::Chain ? QString() : QStringLiteral(" AND 누계구분 > ' '");
         parts << QStringLiteral("    SELECT %1 AS 스타일, 색상, 사이즈, 사이즈위치,\n"
                                 "           %2 AS 입점, %3 AS 반품, %4 AS 판매, %5 AS 조정,\n"
                                 "           %6 AS 입점2, %7 AS 반품2, %8 AS 판매2, %9 AS 조정2, %10 AS 본사\n"
                                 "      FROM %11\n"
                                 "     WHERE %12\n"
-                                "       AND 판매구분 BETWEEN '0' AND '4' AND 누계구분 > ' '\n"
+                                "       AND 판매구분 BETWEEN '0' AND '4'%13\n"
                                 "       AND 품번 LIKE :p_품번\n"
                                 "     GROUP BY %1, 색상, 사이즈, 사이즈위치")
                      .arg(style, figures[0], figures[1], figures[2], figures[3], figures[4], figures[5],
                           figures[6], figures[7])
-                     .arg(figures[8], QString::fromUtf8(part.table), QString::fromUtf8(part.where));
+                     .arg(figures[8], QString::fromUtf8(part.table), QString::fromUtf8(part.where), classes);
     }
-    const QString stock = QStringLiteral("SUM(입점 - 반품 - 판매 - 조정)");
+    const QString storeStock = QStringLiteral("SUM(입점 - 반품 - 판매 - 조정)");
     return QStringLiteral(
                "SELECT 스타일 || '-' || COALESCE(색상, '') || '-' || COALESCE(사이즈, '') AS 품번,\n"
                "       사이즈위치, SUM(입점) AS 입점, SUM(반품) AS 반품, SUM(판매) AS 판매,\n"
@@ -132,8 +175,8 @@ QString StockStatusReport::stockSql(bool reordersMerged, bool inStockOnly)
                " GROUP BY 스타일, 색상, 사이즈, 사이즈위치\n"
                "%3"
                " ORDER BY 스타일, 색상, 사이즈위치, 사이즈")
-        .arg(stock, parts.join(QStringLiteral("\n    UNION ALL\n")),
-             inStockOnly ? QStringLiteral("HAVING %1 <> 0\n").arg(stock) : QString());
+        .arg(storeStock, parts.join(QStringLiteral("\n    UNION ALL\n")),
+             inStockOnly ? QStringLiteral("HAVING %1 <> 0\n").arg(storeStock) : QString());
 }
 
 QString StockStatusReport::styleLookupSql()
@@ -170,7 +213,9 @@ ReportOutcome StockStatusReport::build(Session& session, const ReportParams& par
     const QString style = params.options.value(kStyleOption).trimmed().toUpper();
     const bool merged = Chosen(params, kReordersMerged);
     const bool inStockOnly = Chosen(params, kInStock);
-    Statement st(session, stockSql(merged, inStockOnly));
+    // Where the books keep the chain's running stock, the other stores' stock
+    // is read from it.
+    Statement st(session, stockSql(merged, inStockOnly, BooksEnabled(session)));
     if (params.trace)
         params.trace->write(QStringLiteral("sql.sql"), st.sql());
     st.bindText(QStringLiteral("p_매장코드"), params.storeCode);

@@ -40,8 +40,10 @@ public:
     static inline const QString kReordersMerged = QStringLiteral("리오다포함");
 
     // The six parts united and summed per variant (:p_매장코드, :p_기준일자,
-    // :p_품번 as a LIKE prefix pattern).
-    static QString stockSql(bool reordersMerged, bool inStockOnly);
+    // :p_품번 as a LIKE prefix pattern). With `chainTotal` the other stores'
+    // running stock is the chain's (영업전매장누계, kept by the books) minus
+    // the store's own, instead of a sum over every other store's rows.
+    static QString stockSql(bool reordersMerged, bool inStockOnly, bool chainTotal = false);
     // Styles starting with :p_품번 (a LIKE pattern) and their names.
     static QString styleLookupSql();
 

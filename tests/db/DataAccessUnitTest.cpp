@@ -217,9 +217,10 @@ TEST(SchemaText, CreatesEveryTableOfTheDataModel)
           "영업출고지시", "영업수평이동",   "영업재고실사일계", "영업타사일매출", "동업계코드",
           "메세지자료",   "공지사항",       "공지사항확인",     "영업출고반품",   "영업재고실사누계",
           "판매결재",     "판매자료",       "영업매장년계",     "영업매장일계",   "영업창고년계",
-          "영업창고일계", "본사설정",       "고객접근기록",     "고객동의"})
+          "영업창고일계", "본사설정",       "고객접근기록",     "고객동의",
+          "영업전매장누계"})
         EXPECT_TRUE(tables.contains(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(tables.size(), 34);
+    EXPECT_EQ(tables.size(), 35);
 }
 
 } // namespace
