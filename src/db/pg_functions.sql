@@ -209,6 +209,15 @@ CREATE OR REPLACE FUNCTION @SCHEMA@.pos_delete_transfer(p_sender varchar, p_date
                 RAISE EXCEPTION '등록제한기간입니다: %', p_date USING ERRCODE = '42501';
             END IF;
         END IF;
+        -- The lines are locked in slip order first, the order a receipt
+        -- locks them in, so that a delete and a receipt cannot deadlock.
+        PERFORM 1 FROM @SCHEMA@.영업수평이동 t
+          WHERE t.발생일자 OPERATOR(pg_catalog.=) p_date AND t.반출매장코드 OPERATOR(pg_catalog.=) p_sender
+            AND t.반출번호 OPERATOR(pg_catalog.=) p_number
+            AND COALESCE(t.인수증구분, '0') OPERATOR(pg_catalog.<>) '1'
+            AND (p_receiver IS NULL OR t.반입매장코드 OPERATOR(pg_catalog.=) p_receiver)
+          ORDER BY t.반출번호, t.반출연번, t.반입매장코드
+          FOR UPDATE;
         DELETE FROM @SCHEMA@.영업수평이동 t
          WHERE t.발생일자 OPERATOR(pg_catalog.=) p_date AND t.반출매장코드 OPERATOR(pg_catalog.=) p_sender
            AND t.반출번호 OPERATOR(pg_catalog.=) p_number

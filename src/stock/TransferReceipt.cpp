@@ -178,14 +178,23 @@ CommandOutcome TransferReceiptStore::registerReceipt(const QList<IncomingLine>& 
 
 bool TransferReceiptStore::lockSendersDay(const QString& date, const QString& sender)
 {
+    // On the server the rows are locked in slip order, the order the
+    // sender's delete locks them in, so that the two cannot deadlock (and
+    // the books see no change); SQLite's writer lock is taken by an update
+    // that changes nothing.
+    const bool server = m_services.session.dialect().kind() == Dialect::Kind::PostgreSQL;
     Statement lock(m_services.session,
-                   QStringLiteral("UPDATE 영업수평이동 SET 인수증구분 = 인수증구분 "
-                                  "WHERE 발생일자 = :p_FMOVE AND 반출매장코드 = :p_FMAEJANG "
-                                  "AND 반입매장코드 = :p_TMAEJANG"));
+                   server ? QStringLiteral("SELECT 1 FROM 영업수평이동 "
+                                           "WHERE 발생일자 = :p_FMOVE AND 반출매장코드 = :p_FMAEJANG "
+                                           "AND 반입매장코드 = :p_TMAEJANG "
+                                           "ORDER BY 반출번호, 반출연번, 반입매장코드 FOR UPDATE")
+                          : QStringLiteral("UPDATE 영업수평이동 SET 인수증구분 = 인수증구분 "
+                                           "WHERE 발생일자 = :p_FMOVE AND 반출매장코드 = :p_FMAEJANG "
+                                           "AND 반입매장코드 = :p_TMAEJANG"));
     lock.bindText(QStringLiteral("p_FMOVE"), date);
     lock.bindText(QStringLiteral("p_FMAEJANG"), sender);
     lock.bindText(QStringLiteral("p_TMAEJANG"), m_services.context.StoreCode);
-    return lock.exec();
+    return server ? lock.open() : lock.exec();
 }
 
 bool TransferReceiptStore::receivedLines(const IncomingSlip& slip, int* count, QString* earliest)

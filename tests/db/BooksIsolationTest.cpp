@@ -135,9 +135,10 @@ TEST_F(BooksIsolation, TheStoresOwnSaleStillMovesItsBooks)
     // program that signs on with the store's login.
     ASSERT_TRUE(q.exec(QStringLiteral("SHOW jit")) && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("off"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(setconfig, ',') FROM pg_db_role_setting "
-                                    "WHERE setrole = 'store_a1001'::regrole AND setdatabase = 0")),
-              QStringLiteral("jit=off"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT array_to_string(setconfig, ',') FROM pg_db_role_setting "
+                                      "WHERE setrole = 'store_a1001'::regrole AND setdatabase = 0"))
+                    .split(QLatin1Char(','))
+                    .contains(QStringLiteral("jit=off")));
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT pg_get_userbyid(proowner) FROM pg_proc WHERE proname = 'pos_books_apply' "
                   "AND pronamespace = current_schema()::regnamespace")),

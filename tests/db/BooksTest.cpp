@@ -199,12 +199,17 @@ TEST_F(Books, ATransferMovesTheSenderWhenWrittenAndTheReceiverOnceReceived)
     run(*receiver, QStringLiteral("UPDATE 영업수평이동 SET 인수증구분 = '0', 반입일자 = NULL") + mine);
     EXPECT_EQ(day("20261212", "D", "A1002"), QStringLiteral("0/0"));
     EXPECT_EQ(stock(QStringLiteral("A1002")), 0);
+    // A store deletes its slip through the server's function (it holds no
+    // DELETE on the shared transfer table), as the transfer screen does.
+    const QString unsend =
+        isPostgres() ? QStringLiteral("SELECT pos_delete_transfer('A1001', '20261210', '0001', NULL)")
+                     : QStringLiteral("DELETE FROM 영업수평이동") + mine;
     ASSERT_TRUE(session().begin());
-    run(session(), QStringLiteral("DELETE FROM 영업수평이동") + mine);
+    run(session(), unsend);
     send(session(), "A1001", "A1002", "20261210", "0001", 3);
     ASSERT_TRUE(session().commit());
     EXPECT_EQ(day("20261210", "N"), QStringLiteral("3/300000"));
-    run(session(), QStringLiteral("DELETE FROM 영업수평이동") + mine);
+    run(session(), unsend);
     EXPECT_EQ(day("20261210", "N"), QStringLiteral("0/0"));
     EXPECT_EQ(stock(), 5);
     EXPECT_EQ(chain().toDouble(), 5);

@@ -280,16 +280,16 @@ private:
                     transferValues(d, number, line, v, qty));
     }
 
-    // The sender and the receiver change one slip's rows one after the
-    // other, as the screens do by locking the sending store's day first: a
-    // line-by-line receipt and a re-save taking the rows in other orders
-    // would otherwise deadlock on the documents themselves.
+    // A line-by-line receipt first locks the slip's rows in the order the
+    // sender's delete takes them (the receipt screen locks the sender's day
+    // the same way): in other orders the two would deadlock on the rows.
     bool lockSlip(const QString& date, const QString& sender, const QString& number)
     {
         if (m_session->dialect().kind() != Dialect::Kind::PostgreSQL)
             return true;
-        return exec(
-            QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1 %2 %3'))").arg(date, sender, number));
+        return exec(QStringLiteral("SELECT 1 FROM 영업수평이동 WHERE 발생일자 = '%1' AND 반출매장코드 = '%2' "
+                                   "AND 반출번호 = '%3' ORDER BY 반출번호, 반출연번, 반입매장코드 FOR UPDATE")
+                        .arg(date, sender, number));
     }
 
     // The quantities per product of rows a statement returned (RETURNING 품번, 색상, 사이즈, 이동수량).
@@ -307,16 +307,37 @@ private:
     {
         const int i = pick(0, static_cast<int>(m_sent.size()) - 1);
         const Sent s = m_sent[i];
-        if (!m_session->begin() || !lockSlip(s.date, m_store, LoadNo(s.number)))
+        if (!m_session->begin())
             return fail(m_session->lastError());
+        // On the server a store holds no DELETE on the shared table: it reads
+        // its open lines and removes them through the server's function, as
+        // the transfer screen does; the function locks the lines in the order
+        // a receipt takes them. A line received in between is not deleted,
+        // and then the counts differ.
+        const bool server = m_session->dialect().kind() == Dialect::Kind::PostgreSQL;
+        const QString open =
+            QStringLiteral("FROM 영업수평이동 WHERE 발생일자 = '%1' AND 반출매장코드 = '%2' AND "
+                           "반출번호 = '%3' AND 인수증구분 = '0'")
+                .arg(s.date, m_store, LoadNo(s.number));
         QSqlQuery q(m_session->database());
-        if (!exec(QStringLiteral(
-                      "DELETE FROM 영업수평이동 WHERE 발생일자 = '%1' AND 반출매장코드 = '%2' AND 반출번호 "
-                      "= '%3' AND 인수증구분 = '0' RETURNING 품번, 색상, 사이즈, 이동수량")
-                      .arg(s.date, m_store, LoadNo(s.number)),
+        if (!exec((server ? QStringLiteral("SELECT 품번, 색상, 사이즈, 이동수량 ")
+                          : QStringLiteral("DELETE ")) +
+                      open + (server ? QString() : QStringLiteral(" RETURNING 품번, 색상, 사이즈, 이동수량")),
                   &q))
             return false;
         const auto gone = returned(q);
+        if (server) {
+            QSqlQuery d(m_session->database());
+            if (!exec(QStringLiteral("SELECT pos_delete_transfer('%1', '%2', '%3', NULL)")
+                          .arg(m_store, s.date, LoadNo(s.number)),
+                      &d) ||
+                !d.next())
+                return fail(QStringLiteral("pos_delete_transfer"));
+            if (d.value(0).toInt() != gone.size()) {
+                m_session->rollback();
+                return true;
+            }
+        }
         // A line received meanwhile: the slip can no longer be changed.
         if (gone.size() != s.lines) {
             m_session->rollback();
