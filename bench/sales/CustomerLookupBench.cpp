@@ -77,10 +77,7 @@ void BM_CustomerLookUp_LoggedAgainstBare_Paired(benchmark::State& state)
             return;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["lookup_us"] = static_cast<double>(floorNs) / n / 1e3;
-    state.counters["logged_us"] = static_cast<double>(loggedNs) / n / 1e3;
-    state.counters["ratio"] = floorNs > 0 ? static_cast<double>(loggedNs) / static_cast<double>(floorNs) : 0;
+    ReportPaired(state, floorNs, loggedNs, "lookup_us", "logged_us");
 }
 
 } // namespace

@@ -95,16 +95,6 @@ SessionContext contextFor(World& w, const QString& date)
     return c;
 }
 
-void report(benchmark::State& state, qint64 floorNs, qint64 measuredNs, const char* floorName,
-            const char* name)
-{
-    const double n = static_cast<double>(state.iterations());
-    state.counters[floorName] = static_cast<double>(floorNs) / n / 1e3;
-    state.counters[name] = static_cast<double>(measuredNs) / n / 1e3;
-    state.counters["ratio"] =
-        floorNs > 0 ? static_cast<double>(measuredNs) / static_cast<double>(floorNs) : 0;
-}
-
 // F10 of a 20-line slip with the journal (taken, posted, marked posted, next
 // number read) against F10 without it (posted, next number read), slip by slip.
 void BM_F10_JournalAgainstDirect_Paired(benchmark::State& state)
@@ -160,7 +150,7 @@ void BM_F10_JournalAgainstDirect_Paired(benchmark::State& state)
     }
     clearRows(w, directDate);
     clearRows(w, journalDate);
-    report(state, floorNs, journalNs, "direct_us", "journal_us");
+    ReportPaired(state, floorNs, journalNs, "direct_us", "journal_us");
 }
 
 // The clerk's F10 of a 20-line slip as the program posts it (taken into the
@@ -257,7 +247,7 @@ void BM_F10_WithBooksAgainstWithout_Paired(benchmark::State& state)
     QString error;
     if (!EnableBooks(w.session, withDate, {}, &error))
         state.SkipWithError(error.toUtf8().constData());
-    report(state, withoutNs, withNs, "without_us", "with_us");
+    ReportPaired(state, withoutNs, withNs, "without_us", "with_us");
 }
 
 // The bare work of taking a slip: one SQLite transaction (WAL,
@@ -382,7 +372,7 @@ void BM_OfflineF10_AgainstBareSqlite_Paired(benchmark::State& state)
     }
     cleaner = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("cleaner"));
-    report(state, floorNs, takeNs, "bare_us", "take_us");
+    ReportPaired(state, floorNs, takeNs, "bare_us", "take_us");
 }
 
 // Draining a journal of 1,000 three-line slips (the sender's pass) against
@@ -449,7 +439,7 @@ void BM_Drain1000_AgainstDirect_Paired(benchmark::State& state)
     }
     clearRows(w, drainDate);
     clearRows(w, directDate);
-    report(state, floorNs, drainNs, "direct_ms_x1000", "drain_ms_x1000");
+    ReportPaired(state, floorNs, drainNs, "direct_ms_x1000", "drain_ms_x1000");
 }
 
 } // namespace

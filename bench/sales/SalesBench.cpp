@@ -145,10 +145,7 @@ void BM_ItemEntry_PairedRatio(benchmark::State& state)
             lines = 0;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["floor_us"] = static_cast<double>(floorNs) / n / 1e3;
-    state.counters["entry_us"] = static_cast<double>(entryNs) / n / 1e3;
-    state.counters["ratio"] = floorNs > 0 ? static_cast<double>(entryNs) / static_cast<double>(floorNs) : 0;
+    ReportPaired(state, floorNs, entryNs, "floor_us", "entry_us");
 }
 
 void BM_ItemEntry_ScanToLineWritten(benchmark::State& state)
@@ -346,10 +343,7 @@ void BM_Posting20_PairedRatio(benchmark::State& state)
             break;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["floor_us"] = static_cast<double>(floorNs) / n / 1e3;
-    state.counters["post_us"] = static_cast<double>(postNs) / n / 1e3;
-    state.counters["ratio"] = floorNs > 0 ? static_cast<double>(postNs) / static_cast<double>(floorNs) : 0;
+    ReportPaired(state, floorNs, postNs, "floor_us", "post_us");
 }
 
 } // namespace

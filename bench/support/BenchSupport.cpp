@@ -151,3 +151,13 @@ std::vector<char*> BenchArguments(int argc, char** argv)
     args.push_back(nullptr);
     return args;
 }
+
+void ReportPaired(benchmark::State& state, qint64 floorNs, qint64 measuredNs, const char* floorName,
+                  const char* name)
+{
+    const double n = static_cast<double>(state.iterations());
+    state.counters[floorName] = static_cast<double>(floorNs) / n / 1e3;
+    state.counters[name] = static_cast<double>(measuredNs) / n / 1e3;
+    state.counters["ratio"] =
+        floorNs > 0 ? static_cast<double>(measuredNs) / static_cast<double>(floorNs) : 0;
+}

@@ -41,6 +41,11 @@ class Session;
 // when a connection fails.
 void ConnectBenchSessions(pos::db::Session& session, std::unique_ptr<pos::db::Session>* admin);
 
+// A paired benchmark's figures: the floor's and the measured time per
+// iteration in microseconds under the two names, and their ratio.
+void ReportPaired(benchmark::State& state, qint64 floorNs, qint64 measuredNs, const char* floorName,
+                  const char* name);
+
 // Google Benchmark's arguments with this project's defaults added: five
 // repetitions reported as aggregates, unless the command line says otherwise.
 std::vector<char*> BenchArguments(int argc, char** argv);
