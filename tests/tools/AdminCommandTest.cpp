@@ -150,7 +150,20 @@ TEST_F(AdminCommand, SecureAndStoreLoginOnTheServer)
         EXPECT_EQ(secured.exitCode, 0) << secured.err.toStdString();
         EXPECT_TRUE(secured.err.isEmpty()) << secured.err.toStdString();
     }
-    const QString pw = m_dir.filePath(QStringLiteral("a1003.pw"));
+    // A store of this test's own: logins belong to the whole server, and the
+    // tests beside this one sign on as the demo stores with a password of
+    // their own, which this test's store-login would change under them.
+    for (const char* table : {"공통거래처마스터", "환경설정"}) {
+        const QString code = QString::fromUtf8(table) == QStringLiteral("환경설정")
+                                 ? QStringLiteral("매장코드")
+                                 : QStringLiteral("거래처코드");
+        execSql(QStringLiteral("CREATE TEMPORARY TABLE copied AS SELECT * FROM %1 WHERE %2 = 'A1003'")
+                    .arg(QString::fromUtf8(table), code));
+        execSql(QStringLiteral("UPDATE copied SET %1 = 'A1903'").arg(code));
+        execSql(QStringLiteral("INSERT INTO %1 SELECT * FROM copied").arg(QString::fromUtf8(table)));
+        execSql(QStringLiteral("DROP TABLE copied"));
+    }
+    const QString pw = m_dir.filePath(QStringLiteral("a1903.pw"));
     QFile f(pw);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("first-pw-3\n");
@@ -160,23 +173,23 @@ TEST_F(AdminCommand, SecureAndStoreLoginOnTheServer)
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("공통거래처마스터에 없는 매장코드입니다: Z9999")))
         << unknown.err.toStdString();
-    const AdminRun made = admin({"store-login", "--store", "A1003", "--password-file", pw});
+    const AdminRun made = admin({"store-login", "--store", "A1903", "--password-file", pw});
     EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
 
     // The login signs in with its password only, stands for its store and
     // has no power beyond it.
     DbConfig store = database().config();
-    store.user = QStringLiteral("store_a1003");
+    store.user = QStringLiteral("store_a1903");
     store.password = QStringLiteral("wrong");
     Session refused;
     EXPECT_FALSE(refused.connect(store));
     store.password = QStringLiteral("first-pw-3");
     Session counter;
     ASSERT_TRUE(counter.connect(store)) << counter.lastError().toStdString();
-    EXPECT_EQ(counter.loginStore(), QStringLiteral("A1003"));
-    Statement powers(counter, QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = 'store_a1003' "
+    EXPECT_EQ(counter.loginStore(), QStringLiteral("A1903"));
+    Statement powers(counter, QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = 'store_a1903' "
                                              "AND NOT rolsuper AND NOT rolbypassrls AND NOT rolcreaterole "
-                                             "AND pg_has_role('store_a1003', 'pos_store', 'MEMBER')"));
+                                             "AND pg_has_role('store_a1903', 'pos_store', 'MEMBER')"));
     ASSERT_TRUE(powers.open()) << powers.lastError().toStdString();
     EXPECT_EQ(powers.integer(0), 1);
     Statement settings(counter, QStringLiteral("SELECT COUNT(DISTINCT 매장코드) FROM 환경설정"));
@@ -187,7 +200,7 @@ TEST_F(AdminCommand, SecureAndStoreLoginOnTheServer)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("second-pw-3\n");
     f.close();
-    const AdminRun changed = admin({"store-login", "--store", "A1003", "--password-file", pw});
+    const AdminRun changed = admin({"store-login", "--store", "A1903", "--password-file", pw});
     EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
     EXPECT_TRUE(changed.out.contains(QStringLiteral("비밀번호를 바꾸었습니다"))) << changed.out.toStdString();
     Session stale;
@@ -200,7 +213,7 @@ TEST_F(AdminCommand, SecureAndStoreLoginOnTheServer)
     const QString ini = m_dir.filePath(QStringLiteral("store.ini"));
     QFile storeIni(ini);
     ASSERT_TRUE(storeIni.open(QIODevice::WriteOnly));
-    storeIni.write(QStringLiteral("[database]\nurl = postgresql://store_a1003@%1:%2/%3\npassword_file = %4\n"
+    storeIni.write(QStringLiteral("[database]\nurl = postgresql://store_a1903@%1:%2/%3\npassword_file = %4\n"
                                   "options = \"%5\"\n")
                        .arg(store.host)
                        .arg(store.port)
