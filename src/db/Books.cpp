@@ -74,8 +74,7 @@ bool bookStatements(Session& session, Part part, QStringList* out, QString* erro
         QString schema;
         if (!ServerSchema(session, &schema, error))
             return false;
-        text = QString::fromUtf8(kPgBooksSql);
-        text.replace(QStringLiteral("@SCHEMA_NAME@"), schema).replace(QStringLiteral("@SCHEMA@"), schema);
+        text = ServerScript(kPgBooksSql, schema);
     } else if (session.dialect().kind() == Dialect::Kind::SQLite) {
         text = QString::fromUtf8(kSqliteBooksSql);
     } else {
@@ -134,6 +133,8 @@ bool exec(Session& session, const QString& sql, const QString& from, QString* er
 const QString kDayKey = QStringLiteral("매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈");
 const QString kDayFigures = QStringLiteral("수량, 판매금액, 공급금액, 부가세금액");
 const QString kYearTail = QStringLiteral("누계구분, 판매구분, 품번, 색상, 사이즈");
+const QString kYearKey = QStringLiteral("매장코드, 발생년, ") + kYearTail;
+const QString kYearFigures = QStringLiteral("수량, 판매금액");
 const QString kYearConflict = QStringLiteral("(매장코드, 발생년, 품번, 색상, 사이즈, 누계구분, 판매구분)");
 // The part of the chain's running stock a store's rows go to.
 const QString kChainPart = QStringLiteral("SUBSTR(매장코드, LENGTH(매장코드), 1)");
@@ -377,8 +378,8 @@ QList<Comparison> comparisons(const QString& store, const QString& from)
         return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     };
     const QString dayColumns = kDayKey + QStringLiteral(", ") + kDayFigures;
-    const QString yearKey = QStringLiteral("매장코드, 발생년, ") + kYearTail;
-    const QString yearFigures = QStringLiteral("수량, 판매금액");
+    const QString& yearKey = kYearKey;
+    const QString& yearFigures = kYearFigures;
     const QString years = from.isEmpty() ? QStringLiteral("발생년 <> 'ZZZZ'")
                                          : QStringLiteral("발생년 <> 'ZZZZ' AND 발생년 >= :p_Year");
     const QString yearDays = from.isEmpty() ? QString() : QStringLiteral("SUBSTR(발생일자, 1, 4) >= :p_Year");
@@ -433,10 +434,10 @@ QList<Comparison> comparisons(const QString& store, const QString& from)
 // One merge of rows written twice under one key (see MergeDuplicateTotals).
 struct TotalsTable
 {
-    const char* table;
-    const char* uniqueIndex;
-    const char* key;
-    const char* figures;
+    QString table;
+    QString uniqueIndex;
+    QString key;
+    QString figures;
 };
 
 } // namespace
@@ -537,21 +538,19 @@ bool DropBooksObjects(Session& session, QString* error)
 
 bool MergeDuplicateTotals(Session& session, QStringList* changes, QString* error)
 {
-    static const TotalsTable tables[] = {
-        {"영업매장일계", "ux_store_day_key", "매장코드, 발생일자, 누계구분, 판매구분, 품번, 색상, 사이즈",
-         "수량, 판매금액, 공급금액, 부가세금액"},
-        {"영업매장년계", "ux_store_year_key", "매장코드, 발생년, 누계구분, 판매구분, 품번, 색상, 사이즈",
-         "수량, 판매금액"},
+    const TotalsTable tables[] = {
+        {QStringLiteral("영업매장일계"), QStringLiteral("ux_store_day_key"), kDayKey, kDayFigures},
+        {QStringLiteral("영업매장년계"), QStringLiteral("ux_store_year_key"), kYearKey, kYearFigures},
     };
     for (const TotalsTable& t : tables) {
         bool keyed = false;
-        if (!RelationExists(session, QString::fromUtf8(t.uniqueIndex), &keyed, error))
+        if (!RelationExists(session, t.uniqueIndex, &keyed, error))
             return false;
         if (keyed)
             continue;
-        const QString table = QString::fromUtf8(t.table);
-        const QString key = QString::fromUtf8(t.key);
-        const QString figures = QString::fromUtf8(t.figures);
+        const QString& table = t.table;
+        const QString& key = t.key;
+        const QString& figures = t.figures;
         qint64 twice = 0;
         if (!countOf(session,
                      QStringLiteral(

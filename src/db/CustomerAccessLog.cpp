@@ -1,5 +1,6 @@
 #include "db/CustomerAccessLog.h"
 
+#include "db/Security.h"
 #include "db/Session.h"
 #include "db/Statement.h"
 
@@ -159,13 +160,11 @@ bool ReadCustomerAccess(Session& session, const CustomerAccessFilter& filter, QL
 
 int AccessLogRetentionDays(Session& session, bool* ok)
 {
-    Statement st(session, QStringLiteral("SELECT 설정값 FROM 본사설정 WHERE 구분 = '접근기록보존일수'"));
-    *ok = st.open();
-    if (!*ok || st.eof())
-        return kMinimumAccessRetentionDays;
-    bool number = false;
-    const int days = st.text(0).trimmed().toInt(&number);
-    return number ? std::max(days, kMinimumAccessRetentionDays) : kMinimumAccessRetentionDays;
+    int days = kMinimumAccessRetentionDays;
+    QString error;
+    *ok = OfficeSetting(session, QStringLiteral("접근기록보존일수"), kMinimumAccessRetentionDays, &days,
+                        &error);
+    return std::max(days, kMinimumAccessRetentionDays);
 }
 
 bool PurgeCustomerAccess(Session& session, const QString& before, int* removed, QString* error)

@@ -25,18 +25,6 @@ bool isPostgres(const Session& session)
     return session.dialect().kind() == Dialect::Kind::PostgreSQL;
 }
 
-bool execAll(Session& session, const QStringList& statements, QString* error)
-{
-    QSqlQuery q(session.database());
-    for (const QString& st : statements) {
-        if (!q.exec(st)) {
-            *error = q.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
 // One value the session reads of the server, checked against `plain`: it is
 // written into function definitions and grants.
 bool plainServerValue(Session& session, const QString& sql, const QRegularExpression& plain,
@@ -55,33 +43,34 @@ bool plainServerValue(Session& session, const QString& sql, const QRegularExpres
     return true;
 }
 
-// The schema the session makes its objects in.
-bool currentSchema(Session& session, QString* schema, QString* error)
+} // namespace
+
+bool ExecStatements(Session& session, const QStringList& statements, QString* error)
+{
+    QSqlQuery q(session.database());
+    for (const QString& st : statements) {
+        if (!q.exec(st)) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ServerSchema(Session& session, QString* schema, QString* error)
 {
     static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
     return plainServerValue(session, QStringLiteral("SELECT current_schema()"), plain,
                             QStringLiteral("스키마 이름을 쓸 수 없습니다: %1"), schema, error);
 }
 
-// The server's time zone as this session has it (the server's own unless the
-// one who runs pos-admin set another): the server's "today" of the
-// registration limit is taken in it.
-bool serverTimeZone(Session& session, QString* zone, QString* error)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_/+\\-]{1,64}$"));
-    return plainServerValue(session, QStringLiteral("SELECT current_setting('TimeZone')"), plain,
-                            QStringLiteral("서버의 시간대 이름을 쓸 수 없습니다: %1"), zone, error);
-}
-
-QStringList pgStatements(const char* text, const QString& schema, const QString& timeZone = QString())
+QString ServerScript(const char* text, const QString& schema)
 {
     QString sql = QString::fromUtf8(text);
-    sql.replace(QStringLiteral("@SCHEMA_NAME@"), schema).replace(QStringLiteral("@SCHEMA@"), schema);
-    sql.replace(QStringLiteral("@TIMEZONE@"), timeZone);
-    return SplitSqlStatements(sql);
+    return sql.replace(QStringLiteral("@SCHEMA_NAME@"), schema).replace(QStringLiteral("@SCHEMA@"), schema);
 }
 
-bool relationExists(Session& session, const QString& name, bool* exists, QString* error)
+bool RelationExists(Session& session, const QString& name, bool* exists, QString* error)
 {
     Statement st(session, isPostgres(session)
                               ? QStringLiteral("SELECT COUNT(*) FROM pg_class c "
@@ -95,6 +84,23 @@ bool relationExists(Session& session, const QString& name, bool* exists, QString
     }
     *exists = st.integer(0) > 0;
     return true;
+}
+
+namespace {
+
+// The server's time zone as this session has it (the server's own unless the
+// one who runs pos-admin set another): the server's "today" of the
+// registration limit is taken in it.
+bool serverTimeZone(Session& session, QString* zone, QString* error)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_/+\\-]{1,64}$"));
+    return plainServerValue(session, QStringLiteral("SELECT current_setting('TimeZone')"), plain,
+                            QStringLiteral("서버의 시간대 이름을 쓸 수 없습니다: %1"), zone, error);
+}
+
+QStringList pgStatements(const char* text, const QString& schema, const QString& timeZone = QString())
+{
+    return SplitSqlStatements(ServerScript(text, schema).replace(QStringLiteral("@TIMEZONE@"), timeZone));
 }
 
 // The upgrade columns the database lacks: one read of the catalogue per table.
@@ -165,7 +171,7 @@ bool upgradeStatements(Session& session, QStringList* changes, QString* error)
         const auto m = created.match(st);
         if (m.hasMatch()) {
             bool exists = false;
-            if (!relationExists(session, m.captured(2), &exists, error))
+            if (!RelationExists(session, m.captured(2), &exists, error))
                 return false;
             if (exists)
                 continue;
@@ -258,9 +264,9 @@ bool ApplyServerFunctions(Session& session, QString* error)
     if (!isPostgres(session))
         return true;
     QString schema, zone;
-    if (!currentSchema(session, &schema, error) || !serverTimeZone(session, &zone, error))
+    if (!ServerSchema(session, &schema, error) || !serverTimeZone(session, &zone, error))
         return false;
-    return execAll(session, pgStatements(kPgFunctionsSql, schema, zone), error);
+    return ExecStatements(session, pgStatements(kPgFunctionsSql, schema, zone), error);
 }
 
 bool DropServerViews(Session& session, QString* error)
@@ -273,7 +279,7 @@ bool DropServerViews(Session& session, QString* error)
     for (auto it = view.globalMatch(QString::fromUtf8(kPgFunctionsSql)); it.hasNext();)
         // Names come from the server's own script, never from input.
         statements << QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE").arg(it.next().captured(1));
-    return execAll(session, statements, error);
+    return ExecStatements(session, statements, error);
 }
 
 bool MissingColumns(Session& session, QStringList* missing, QString* error)
@@ -306,10 +312,10 @@ bool SecureDatabase(Session& session, QString* error)
         // The books' functions last: handed to pos_owner and kept from the
         // stores, who execute only the functions granted them by name.
         return lockRoles(session, e) && upgradeStatements(session, &changes, e) &&
-               currentSchema(session, &schema, e) &&
-               execAll(session, pgStatements(kPgSecureSql, schema), e) &&
+               ServerSchema(session, &schema, e) &&
+               ExecStatements(session, pgStatements(kPgSecureSql, schema), e) &&
                // Customers' personal data: the access log and the consents.
-               execAll(session, pgStatements(kPgPrivacySql, schema), e) && RefreshBooks(session, e);
+               ExecStatements(session, pgStatements(kPgPrivacySql, schema), e) && RefreshBooks(session, e);
     };
     if (session.runInTransaction(secure, error))
         return true;
@@ -472,7 +478,7 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
                                                   "NOREPLICATION INHERIT CONNECTION LIMIT %1 PASSWORD '%2'")
                                        .arg(connections)
                                        .arg(ScramVerifier(password));
-        return execAll(
+        return ExecStatements(
                    session,
                    {QStringLiteral("%1 ROLE %2 %3")
                         .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, attributes),
@@ -492,22 +498,6 @@ bool CreateStoreLogin(Session& session, const QString& storeCode, const QString&
     }
     *created = done && !exists;
     return done;
-}
-
-// For the books (Books.cpp), which make their objects the same way.
-bool ServerSchema(Session& session, QString* schema, QString* error)
-{
-    return currentSchema(session, schema, error);
-}
-
-bool RelationExists(Session& session, const QString& name, bool* exists, QString* error)
-{
-    return relationExists(session, name, exists, error);
-}
-
-bool ExecStatements(Session& session, const QStringList& statements, QString* error)
-{
-    return execAll(session, statements, error);
 }
 
 } // namespace pos::db

@@ -87,6 +87,9 @@ QString ScramVerifier(const QString& password);
 // The schema the session makes its objects in, checked to be a plain name
 // (it is written into function definitions and grants). PostgreSQL only.
 bool ServerSchema(Session& session, QString* schema, QString* error);
+// One of the server's own scripts with its schema placeholders (@SCHEMA@,
+// @SCHEMA_NAME@) filled in.
+QString ServerScript(const char* text, const QString& schema);
 // Whether a table, view or index of that name is in the session's schema.
 bool RelationExists(Session& session, const QString& name, bool* exists, QString* error);
 // Runs statements without parameters one after the other; false with the
