@@ -2,25 +2,11 @@
 
 #include "db/CustomerAccessLog.h"
 #include "db/Session.h"
-#include "db/Settings.h"
 #include "db/Statement.h"
-
-#include <QSettings>
 
 using namespace pos::db;
 
 namespace pos::customers {
-
-bool ResidentNumbersEnabled(const Settings& settings)
-{
-    if (settings.configPath.isEmpty())
-        return false;
-    const QSettings ini(settings.configPath, QSettings::IniFormat);
-    const QString value =
-        ini.value(QStringLiteral("customers/resident_numbers")).toString().trimmed().toLower();
-    return value == QLatin1String("on") || value == QLatin1String("true") || value == QLatin1String("yes") ||
-           value == QLatin1String("1");
-}
 
 bool PurgeResidentNumbers(Session& session, bool dryRun, int* count, QString* error)
 {

@@ -5,16 +5,9 @@
 
 namespace pos::db {
 class Session;
-struct Settings;
 } // namespace pos::db
 
 namespace pos::customers {
-
-// [customers] resident_numbers of the settings file: "on" (also true, yes,
-// 1) keeps resident numbers, stored encrypted, for a chain with a legal basis
-// to collect them; anything else, and the default, leaves them out: the box
-// and the list's column are not there, nothing is read or stored.
-bool ResidentNumbersEnabled(const db::Settings& settings);
 
 // Head office's `pos-admin purge-residents`: every stored resident number is
 // emptied, in one transaction, and the log says so. *count is how many

@@ -83,7 +83,7 @@ TZZ00130AForm::TZZ00130AForm(AppServices& services, QWidget* parent)
     setWindowTitle(QStringLiteral("[ZZ00130A] 코드관리 -> 고객 등록"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 700);
-    m_residentNumbers = ResidentNumbersEnabled(m_services.settings);
+    m_residentNumbers = m_services.settings.residentNumbers;
     m_registry.setResidentNumbers(m_residentNumbers);
     buildBoxes();
     if (m_residentNumbers)

@@ -170,6 +170,7 @@ bool Settings::load(const QStringList& args, Settings* out, QString* error)
     s.updateCaFile = resolvePath(ini.value(QStringLiteral("update/ca_file")));
     s.showHiddenMenu = ini.flag(QStringLiteral("menu/show_hidden"));
     s.residentKeyFile = resolvePath(ini.value(QStringLiteral("customers/resident_key_file")));
+    s.residentNumbers = ini.flag(QStringLiteral("customers/resident_numbers"));
     s.journalPath = resolvePath(ini.value(QStringLiteral("files/journal")));
     if (s.journalPath.isEmpty())
         s.journalPath = QDir(defaultDataFolder()).filePath(QStringLiteral("journal.db"));

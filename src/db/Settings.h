@@ -13,7 +13,7 @@ namespace pos::db {
 //   [files]    trace_folder, operator_ini, journal
 //   [update]   public_key, ftp_tls, ca_file, ...
 //   [menu]     show_hidden
-//   [customers] resident_key_file
+//   [customers] resident_key_file, resident_numbers
 // The database password never comes from the command line. Every value is
 // read as the text written after "key =" (commas, '=' and ';' between options
 // included; a ';' after a blank starts a comment).
@@ -33,6 +33,11 @@ struct Settings
     QString updateCaFile;        // [update] ca_file: the FTP server's certificate authority
     bool showHiddenMenu = false; // [menu] show_hidden: the work menu shows the items it keeps hidden
     QString residentKeyFile;     // [customers] resident_key_file: the key resident numbers are stored under
+    // [customers] resident_numbers: "on" (also true, yes, 1) keeps resident
+    // numbers, stored encrypted, for a chain with a legal basis to collect
+    // them; anything else, and the default, leaves them out: the box and the
+    // list's column are not there, nothing is read or stored.
+    bool residentNumbers = false;
     // [files] journal: the counter's journal of taken slips (default journal.db in the data folder);
     // empty only in settings made by hand, which then post without a journal.
     QString journalPath;

@@ -87,14 +87,15 @@ class ResidentSetting : public ::testing::TestWithParam<SettingCase>
 TEST_P(ResidentSetting, IsOffUnlessTheSettingsFileSaysOn)
 {
     QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pos.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().ini);
+    f.close();
     Settings settings;
-    if (*GetParam().ini) {
-        settings.configPath = dir.filePath(QStringLiteral("pos.ini"));
-        QFile f(settings.configPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(GetParam().ini);
-    }
-    EXPECT_EQ(ResidentNumbersEnabled(settings), GetParam().kept) << GetParam().ini;
+    QString error;
+    ASSERT_TRUE(Settings::load({QStringLiteral("--config"), path}, &settings, &error)) << error.toStdString();
+    EXPECT_EQ(settings.residentNumbers, GetParam().kept) << GetParam().ini;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResidentSetting,

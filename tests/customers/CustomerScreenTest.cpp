@@ -29,7 +29,7 @@ protected:
         RegistrationScreenTest::SetUp();
         m_settings.residentKeyFile = writeFile("resident.key", residentKey().toBase64() + "\n");
         // A chain with a legal basis keeps resident numbers (off by default).
-        m_settings.configPath = writeFile("pos.ini", "[customers]\nresident_numbers = on\n");
+        m_settings.residentNumbers = true;
         useSettings();
     }
 
