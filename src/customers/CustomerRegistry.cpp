@@ -270,13 +270,7 @@ bool CustomerRegistry::jobItems(QStringList* out)
 
 bool CustomerRegistry::today(QString* out)
 {
-    Statement st(m_session, m_session.dialect().serverDateSelect(QStringLiteral("오늘")));
-    if (!st.open() || st.eof()) {
-        m_lastError = st.lastError();
-        return false;
-    }
-    *out = st.text(0);
-    return true;
+    return m_session.serverToday(out, &m_lastError);
 }
 
 std::optional<PostcodeRow> CustomerRegistry::postcode(const QString& code, bool* ok)

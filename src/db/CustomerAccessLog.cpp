@@ -179,12 +179,10 @@ bool PurgeCustomerAccess(Session& session, const QString& before, int* removed, 
         [&](QString* e) {
             bool ok = false;
             const int days = AccessLogRetentionDays(session, &ok);
-            Statement today(session, session.dialect().serverDateSelect(QStringLiteral("오늘")));
-            if (!ok || !today.open() || today.eof()) {
-                *e = today.lastError();
+            QString today;
+            if (!ok || !session.serverToday(&today, e))
                 return false;
-            }
-            const QDate oldestKept = parseDay(today.text(0)).addDays(-days);
+            const QDate oldestKept = parseDay(today).addDays(-days);
             if (cut > oldestKept) {
                 *e = QStringLiteral("접근 기록은 %1일 동안 보존해야 합니다: %2 이전 기록만 지울 수 있습니다.")
                          .arg(days)

@@ -180,6 +180,17 @@ bool Session::runInTransaction(const std::function<bool(QString*)>& work, QStrin
     return true;
 }
 
+bool Session::serverToday(QString* today, QString* error)
+{
+    Statement st(*this, m_dialect.serverDateSelect(QStringLiteral("오늘")));
+    if (!st.open() || st.eof()) {
+        *error = st.lastError();
+        return false;
+    }
+    *today = st.text(0);
+    return true;
+}
+
 QString Session::loginStore(bool* known)
 {
     if (m_dialect.kind() != Dialect::Kind::PostgreSQL) {

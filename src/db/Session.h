@@ -77,6 +77,8 @@ public:
     QString loginStore(bool* known = nullptr);
     // True when the login stands for a store: head office's writes are refused.
     bool isStoreLogin() { return !loginStore().isEmpty(); }
+    // The server's date (yyyymmdd): false with the database's text in *error.
+    bool serverToday(QString* today, QString* error);
 
 private:
     friend class Statement;

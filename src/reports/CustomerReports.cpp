@@ -61,17 +61,6 @@ void noticeLook(SheetModel& sheet)
     sheet.setFont(kFont, 10, true, false, false, false, 0x0000C0, false, false);
 }
 
-bool serverToday(Session& session, QString* today, QString* error)
-{
-    Statement st(session, session.dialect().serverDateSelect(QStringLiteral("오늘")));
-    if (!st.open() || st.eof()) {
-        *error = st.lastError();
-        return false;
-    }
-    *today = st.text(0);
-    return true;
-}
-
 // The chosen item of a selector: the first --choose item that is one of its
 // items (blanks removed), or the default.
 QString chosen(const ReportParams& params, const QStringList& items, const QString& fallback)
@@ -319,7 +308,7 @@ ReportOutcome CustomerListReport::build(Session& session, const ReportParams& pa
     // Mail goes only to the customers whose consent to postal DM is in force.
     QString today, error;
     ConsentsByCustomer consents;
-    if (!serverToday(session, &today, &error) ||
+    if (!session.serverToday(&today, &error) ||
         !LatestConsents(session, params.storeCode, QString(), today, &consents, &error))
         return ReportOutcome::failed(error);
     noticeRow(sheet);
@@ -368,7 +357,7 @@ ReportOutcome ConsentRecheckReport::build(Session& session, const ReportParams& 
     sheet.reset();
     m_shown = {};
     QString day = params.date, error;
-    if (day.isEmpty() && !serverToday(session, &day, &error))
+    if (day.isEmpty() && !session.serverToday(&day, &error))
         return ReportOutcome::failed(error);
     // Withdrawn customers are asked for nothing.
     Statement st(session, QStringLiteral("SELECT 고객코드, 성명, 이동전화번호, 자택전화번호, 직장전화번호\n"
